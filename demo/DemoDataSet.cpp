@@ -29,7 +29,7 @@ QJsonArray list(const QJsonObject& object, const char* key)
 
 qint64 now()
 {
-    return FakeBackend::now().toSecsSinceEpoch();
+    return ServiceHost::now().toSecsSinceEpoch();
 }
 
 // How the messenger service's refusals show: a tip with their description.
@@ -361,7 +361,7 @@ QJsonObject DemoDataSet::colleague(const QString& id) const
     return {};
 }
 
-QString DemoDataSet::colleaguePicture(const FakeBackend& backend, const QString& id) const
+QString DemoDataSet::colleaguePicture(const ServiceHost& backend, const QString& id) const
 {
     const QJsonObject person = colleague(id);
     if (person.isEmpty())
@@ -386,7 +386,7 @@ QString DemoDataSet::companyId() const
     return text(list(company_, "companies").at(0).toObject(), "qzId");
 }
 
-void DemoDataSet::install(FakeBackend& backend)
+void DemoDataSet::install(ServiceHost& backend)
 {
     // One handler answers each path: a route given twice while the models
     // are installed, by two models or by one, is noted (routesServedTwice()),
@@ -396,7 +396,7 @@ void DemoDataSet::install(FakeBackend& backend)
     routesServedTwice_.clear();
     QHash<QString, QString> owners;
     const QMetaObject::Connection watch = QObject::connect(
-        &backend, &FakeBackend::routeGiven, &backend, [this, &owners](const QByteArray& method, const QString& path) {
+        &backend, &ServiceHost::routeGiven, &backend, [this, &owners](const QByteArray& method, const QString& path) {
             const QString route = QString::fromLatin1(method) + QLatin1Char(' ') + path;
             const QString earlier = owners.value(route);
             if (!earlier.isEmpty() && !im_.handsOn(path) && !routesServedTwice_.contains(route))
@@ -457,21 +457,21 @@ void DemoDataSet::install(FakeBackend& backend)
     // middle and big pictures.
     tiles.removeDuplicates();
     for (const QString& tile : std::as_const(tiles)) {
-        const FakeReply picture = WeChatModel::picture(DiscussionModel::tileColour(tile), 64);
+        const ServiceReply picture = WeChatModel::picture(DiscussionModel::tileColour(tile), 64);
         for (const char* size : {"", ".thumb.jpg", ".middle.jpg", ".big.jpg"})
             backend.on("GET", QStringLiteral("/tiles/") + tile + QLatin1String(size), picture);
     }
     // The voice clip the records of the data set name.
-    backend.on("GET", QStringLiteral("/crmfile/demo-voice.mp3"), FakeBackend::textReply(ImModel::clipBytes(), "audio/mpeg"));
+    backend.on("GET", QStringLiteral("/crmfile/demo-voice.mp3"), ServiceHost::textReply(ImModel::clipBytes(), "audio/mpeg"));
     QObject::disconnect(watch);
     // The colleague's message, once, a few seconds after the first socket login.
     QObject::connect(&welcomeTimer_, &QTimer::timeout, &backend, [this, &backend] { welcome(backend, now(), true); });
-    QObject::connect(&backend, &FakeBackend::socketMessageReceived, &backend, [this, &backend](const QString& message) {
+    QObject::connect(&backend, &ServiceHost::socketMessageReceived, &backend, [this, &backend](const QString& message) {
         socketFrame(backend, message);
     });
 }
 
-void DemoDataSet::fillAccounts(const FakeBackend& backend)
+void DemoDataSet::fillAccounts(const ServiceHost& backend)
 {
     const QJsonObject account = company_.value(QStringLiteral("account")).toObject();
     for (const QJsonValue& value : list(company_, "companies")) {
@@ -511,7 +511,7 @@ void DemoDataSet::fillAccounts(const FakeBackend& backend)
     platform_.setDemoUser(QStringLiteral("2"), phone);
 }
 
-void DemoDataSet::fillCrm(const FakeBackend& backend)
+void DemoDataSet::fillCrm(const ServiceHost& backend)
 {
     const QString phone = accountPhone();
     QList<CrmModel::Department> departments;
@@ -652,7 +652,7 @@ void DemoDataSet::fillDealDetails(QList<CrmModel::Deal>& deals) const
     }
 }
 
-void DemoDataSet::fillBriefings(const FakeBackend& backend)
+void DemoDataSet::fillBriefings(const ServiceHost& backend)
 {
     QHash<QString, QJsonObject> people;
     for (const QJsonValue& value : list(company_, "colleagues")) {
@@ -743,7 +743,7 @@ void DemoDataSet::fillBriefings(const FakeBackend& backend)
     crm_.setBriefingFiguresCounted(true);
 }
 
-void DemoDataSet::fillColleagues(const FakeBackend& backend)
+void DemoDataSet::fillColleagues(const ServiceHost& backend)
 {
     // The messenger's colleague list: company.json's people with the
     // pinyin and e-mail of choosers.json (matched by id).
@@ -821,7 +821,7 @@ void DemoDataSet::fillGroups()
         im_.addFollowGroup(group(value.toObject()), owner);
 }
 
-void DemoDataSet::fillMessenger(FakeBackend& backend)
+void DemoDataSet::fillMessenger(ServiceHost& backend)
 {
     const QJsonObject account = company_.value(QStringLiteral("account")).toObject();
     const QString qzId = companyId();
@@ -912,7 +912,7 @@ void DemoDataSet::fillMessenger(FakeBackend& backend)
     };
 }
 
-void DemoDataSet::socketFrame(FakeBackend& backend, const QString& message)
+void DemoDataSet::socketFrame(ServiceHost& backend, const QString& message)
 {
     // The socket's login is answered as the service does: success 1 for an
     // active session, 0 otherwise; a client logged in gets pushes.
@@ -922,7 +922,7 @@ void DemoDataSet::socketFrame(FakeBackend& backend, const QString& message)
     const QString token = frame.value(QStringLiteral("access_token")).toString();
     const bool active = platform_.isTokenActive(token) && !platform_.isTokenPending(token);
     const QJsonObject answer{{"type", "login"}, {"success", active ? 1 : 0}};
-    backend.pushFrame(QString::fromUtf8(QJsonDocument(answer).toJson(QJsonDocument::Compact)), FakeBackend::SocketTarget::Sender);
+    backend.pushFrame(QString::fromUtf8(QJsonDocument(answer).toJson(QJsonDocument::Compact)), ServiceHost::SocketTarget::Sender);
     // The welcome is addressed to the demo account: another account's sign-in does not bring it.
     const QString addressee = text(company_.value(QStringLiteral("account")).toObject(), "muid");
     const QString phone = platform_.phoneOfToken(token);
@@ -933,7 +933,7 @@ void DemoDataSet::socketFrame(FakeBackend& backend, const QString& message)
         welcomeTimer_.start(welcomeDelayMs_);
 }
 
-void DemoDataSet::welcome(FakeBackend& backend, qint64 time, bool push)
+void DemoDataSet::welcome(ServiceHost& backend, qint64 time, bool push)
 {
     if (welcomed_)
         return;

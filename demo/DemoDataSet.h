@@ -8,7 +8,7 @@
 #include "CrmModelProfile.h"
 #include "CrmModelSettings.h"
 #include "DiscussionModel.h"
-#include "EarlierNames.h"
+#include "ServiceHost.h"
 #include "ImModel.h"
 
 #include <QDateTime>
@@ -30,14 +30,14 @@ public:
     // wrong, naming the file.
     QString load(const QString& folder);
     // Fills the models from the data and routes them on `backend`.
-    void install(FakeBackend& backend);
+    void install(ServiceHost& backend);
 
     // Applies a state file written by openJournal() (none is fine), checked
     // by readState() first, up to its first damaged line; "" when it was
     // applied, else why not.
-    QString replay(const QString& path, FakeBackend& backend);
+    QString replay(const QString& path, ServiceHost& backend);
     // From now on, keeps what changes state in `path` (appended).
-    QString openJournal(const QString& path, FakeBackend& backend);
+    QString openJournal(const QString& path, ServiceHost& backend);
 
     // "METHOD path" of every route that install() gave twice (a later model's
     // answer replacing an earlier one's); empty when each path has one model.
@@ -77,13 +77,13 @@ private:
     // Gives each colleague the department of the org chart, and each account
     // its person's department and title (load()).
     void placePeopleInTheChart();
-    void fillAccounts(const FakeBackend& backend);
-    void fillCrm(const FakeBackend& backend);
+    void fillAccounts(const ServiceHost& backend);
+    void fillCrm(const ServiceHost& backend);
     // The deal form's fields of the deals (deals.json, by deal id).
     void fillDealDetails(QList<CrmModel::Deal>& deals) const;
-    void fillMessenger(FakeBackend& backend);
+    void fillMessenger(ServiceHost& backend);
     // The briefings of briefings.json, their periods counted back from today.
-    void fillBriefings(const FakeBackend& backend);
+    void fillBriefings(const ServiceHost& backend);
     void fillBriefingSums(); // briefingSums.json (DemoDataSetBriefing.cpp)
     void fillHome();
     // Every record of records.json, as the service holds it.
@@ -98,7 +98,7 @@ private:
     // objects' dated fields (DemoDataSetHome.cpp); every dynamic is told from
     // them when asked. A customer, deal or contact saved under a new name
     // shows so on the records that name it.
-    void loadActs(FakeBackend& backend);
+    void loadActs(ServiceHost& backend);
     // Every record source naming a customer, deal or contact by
     // the name it has now, each kept where it stands, once the object of
     // `saved` was saved: the records kept by ID that can name it are those
@@ -107,33 +107,33 @@ private:
     // The IDs of every record the service keeps by ID (the data set's and
     // those written here).
     QStringList keptRecordIds() const;
-    void fillColleagues(const FakeBackend& backend);
+    void fillColleagues(const ServiceHost& backend);
     void fillGroups();
     // The records and dynamics of the detail screens (DemoDataSetDetail.cpp).
-    void fillDetail(FakeBackend& backend);
+    void fillDetail(ServiceHost& backend);
     void fillHeads();
     // Why the data refuses to load for typing a right or a relation the
     // service works out per asker (heads.json, profile.json); "" when none.
     QString typedRightsIn(const QString& folder) const;
     // The work tab's links (DemoDataSetFieldwork.cpp).
     void fillFieldwork();
-    void fillProfile(FakeBackend& backend); // profile.json (DemoDataSetProfile.cpp)
+    void fillProfile(ServiceHost& backend); // profile.json (DemoDataSetProfile.cpp)
     // A colleague's profile as company.json makes it (name, number, title,
     // department, company, superior, picture).
-    QJsonObject profileOf(const FakeBackend& backend, const QString& id) const;
+    QJsonObject profileOf(const ServiceHost& backend, const QString& id) const;
     // The colleague above `id` in the org chart; "" for nobody.
     QString superiorOf(const QString& id) const;
     void fillColleagueTraces();
     // `record` (a record, a briefing, a comment) with every colleague it names
     // ("OwnerID", "ToUser", "Like", "ScopeUser", "RelUsers", the comments')
     // by their name and picture now.
-    QJsonObject withPeopleAsTheyAre(QJsonObject record, const FakeBackend& backend) const;
+    QJsonObject withPeopleAsTheyAre(QJsonObject record, const ServiceHost& backend) const;
     // Brings what the service keeps of people to the colleagues as they are
     // now (after a rename or a new picture).
-    void showPeopleAsTheyAre(const FakeBackend& backend);
+    void showPeopleAsTheyAre(const ServiceHost& backend);
     // The demo's web pages of pages/ and the addresses that name them (DemoDataSetPages.cpp).
     QString loadPages(const QString& folder);
-    void fillPages(FakeBackend& backend);
+    void fillPages(ServiceHost& backend);
     // A page whose marks ("{{person:502}}", "{{paidStars:5}}", ...) are
     // filled from the company as it stands at `at`; a mark's text is
     // never typed in the page. "" from pageMarkUnknown() when every mark of
@@ -145,26 +145,26 @@ private:
     // session of the company's people alone (inCompanySession), else refusedPage().
     static bool publicPage(const QString& name);
     bool inCompanySession(const RecordedRequest& request) const;
-    static FakeBackend::Reply refusedPage();
+    static ServiceHost::Reply refusedPage();
     // A data-set address "/..." on this service; any other as it is.
-    static QString servedAddress(const FakeBackend& backend, const QString& address);
+    static QString servedAddress(const ServiceHost& backend, const QString& address);
     // The payments of payments.json (DemoDataSetPayments.cpp).
     void fillPayments();
     // The running calls and the records of finished ones (DemoDataSetCalls.cpp).
-    void fillCalls(FakeBackend& backend);
+    void fillCalls(ServiceHost& backend);
     struct Call {
         QJsonObject log{}; // as "talk/getTalkLog" answers it
         qint64 talkId = 0; // the record the call ends in
         qint64 started = 0;
         QString caller{}; // the member who placed it, whose record it is
     };
-    void startCall(FakeBackend& backend, const QString& session, const RecordedRequest& request);
+    void startCall(ServiceHost& backend, const QString& session, const RecordedRequest& request);
     // The people a start or an addition names by its parts "members[ID]" and "phones[NAME]".
     QList<QJsonObject> requestedPeople(const RecordedRequest& request) const;
     // Rings each of `people` in the call (adding those not yet in it); each picks up a moment later.
-    void ring(FakeBackend& backend, const QString& session, const QList<QJsonObject>& people);
+    void ring(ServiceHost& backend, const QString& session, const QList<QJsonObject>& people);
     // The state of the call's people of that number; pushed as a talk-state notice with `push`.
-    void setCallState(FakeBackend& backend, const QString& session, const QString& mobile, const QString& state, bool push);
+    void setCallState(ServiceHost& backend, const QString& session, const QString& mobile, const QString& state, bool push);
     void endCall(const QString& session);
     // Makes the finished call `act` (as its journal line keeps it: the talk,
     // its caller, when it started, how long it lasted, the people called by
@@ -176,7 +176,7 @@ private:
     QJsonObject callParticipant(const QString& memberId, const QString& name, const QString& mobile) const;
     void fillContactHeads();
     // The account's security fields and the version service (DemoDataSetSettings.cpp).
-    void fillSettings(FakeBackend& backend);
+    void fillSettings(ServiceHost& backend);
     // Writes `line` whole at the journal's end; false (said on stderr, and
     // nothing of it left there) when it could not be written. True when no
     // journal is open.
@@ -185,14 +185,14 @@ private:
     QJsonObject requestLine(const RecordedRequest& request) const;
     // Answers `request` by `handler` once its line is kept, else with the
     // services' error for a failed save (saveFailed).
-    FakeBackend::Reply answerKept(const RecordedRequest& request,
-                                  const FakeBackend::Handler& handler);
-    FakeBackend::Reply saveFailed(const RecordedRequest& request) const;
+    ServiceHost::Reply answerKept(const RecordedRequest& request,
+                                  const ServiceHost::Handler& handler);
+    ServiceHost::Reply saveFailed(const RecordedRequest& request) const;
     // Cuts the journal back to `bytes`; whether it could.
     bool cutJournal(qint64 bytes);
     void noteToken();
-    void welcome(FakeBackend& backend, qint64 time, bool push);
-    void socketFrame(FakeBackend& backend, const QString& message);
+    void welcome(ServiceHost& backend, qint64 time, bool push);
+    void socketFrame(ServiceHost& backend, const QString& message);
     QString companyId() const;
     // A colleague of company.json ({} for nobody).
     QJsonObject colleague(const QString& id) const;
@@ -200,10 +200,10 @@ private:
     // an uploaded picture), else company.json's name and tile; "" for nobody.
     // Every person the service names is named through these two.
     QString colleagueName(const QString& id) const;
-    QString colleaguePicture(const FakeBackend& backend, const QString& id) const;
+    QString colleaguePicture(const ServiceHost& backend, const QString& id) const;
     // `record` whose people (its author, likers, commenters and the people
     // they answer) carry their pictures ("Avatar"), each from colleaguePicture.
-    QJsonObject withPersonPictures(QJsonObject record, const FakeBackend& backend) const;
+    QJsonObject withPersonPictures(QJsonObject record, const ServiceHost& backend) const;
     // The messenger's number of a department of company.json, and that of
     // a person's department; "" when none.
     QString messengerDepartmentId(const QString& deptId) const;
@@ -279,7 +279,7 @@ private:
     // When the data set was first laid down (seconds since the epoch): every
     // time of the data set counts back from it, so restarts keep them where
     // they were.
-    qint64 laidDownAt_ = FakeBackend::now().toSecsSinceEpoch();
+    qint64 laidDownAt_ = ServiceHost::now().toSecsSinceEpoch();
     // The day the data set calls today: the day it was laid down on. Its
     // times keep their clock times and their days' distances from it, but
     // those of that day the laid-down moment has not reached (laidDownTime()).

@@ -96,7 +96,7 @@ QJsonObject DemoDataSet::callParticipant(const QString& memberId, const QString&
     return callPerson(QString(), name, mobile, false);
 }
 
-void DemoDataSet::fillCalls(FakeBackend& backend)
+void DemoDataSet::fillCalls(ServiceHost& backend)
 {
     // This month's minutes of the company; each call record keeps the calls
     // with its people under "history", which the record's detail answers.
@@ -127,7 +127,7 @@ void DemoDataSet::fillCalls(FakeBackend& backend)
     };
 }
 
-void DemoDataSet::startCall(FakeBackend& backend, const QString& session, const RecordedRequest& request)
+void DemoDataSet::startCall(ServiceHost& backend, const QString& session, const RecordedRequest& request)
 {
     const AccountPlatformModel::User caller = callerOf(platform_, accountPhone(), request);
     Call call;
@@ -180,7 +180,7 @@ QList<QJsonObject> DemoDataSet::requestedPeople(const RecordedRequest& request) 
     return people;
 }
 
-void DemoDataSet::ring(FakeBackend& backend, const QString& session, const QList<QJsonObject>& people)
+void DemoDataSet::ring(ServiceHost& backend, const QString& session, const QList<QJsonObject>& people)
 {
     QJsonArray linker = calls_[session].log.value(QStringLiteral("linker")).toArray();
     QStringList ringing;
@@ -208,7 +208,7 @@ void DemoDataSet::ring(FakeBackend& backend, const QString& session, const QList
         });
 }
 
-void DemoDataSet::setCallState(FakeBackend& backend, const QString& session, const QString& mobile, const QString& state,
+void DemoDataSet::setCallState(ServiceHost& backend, const QString& session, const QString& mobile, const QString& state,
                                bool push)
 {
     if (!calls_.contains(session))
@@ -229,7 +229,7 @@ void DemoDataSet::setCallState(FakeBackend& backend, const QString& session, con
         lines.prepend(QJsonObject{{"type", state.toInt()},
                                   {"name", person.value(QStringLiteral("name"))},
                                   {"mobile", mobile},
-                                  {"time", FakeBackend::now().toSecsSinceEpoch()}});
+                                  {"time", ServiceHost::now().toSecsSinceEpoch()}});
         changed = true;
     }
     if (!changed)
@@ -277,7 +277,7 @@ void DemoDataSet::endCall(const QString& session)
                           {"talk", call.talkId},
                           {"caller", call.caller},
                           {"started", call.started},
-                          {"seconds", FakeBackend::now().toSecsSinceEpoch() - call.started},
+                          {"seconds", ServiceHost::now().toSecsSinceEpoch() - call.started},
                           {"people", people}};
     keepCall(act);
     journal(act);

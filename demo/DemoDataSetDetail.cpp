@@ -26,7 +26,7 @@ QJsonObject personOfDemo(const QHash<QString, QString>& names, const QString& id
 
 } // namespace
 
-void DemoDataSet::fillDetail(FakeBackend& backend)
+void DemoDataSet::fillDetail(ServiceHost& backend)
 {
     const QString me = detailText(company_.value(QStringLiteral("account")).toObject(), "muid");
     QHash<QString, QString> names;

@@ -24,7 +24,7 @@ QJsonObject DemoDataSet::withOrigin(QJsonObject record) const
     return record;
 }
 
-QJsonObject DemoDataSet::withPersonPictures(QJsonObject record, const FakeBackend& backend) const
+QJsonObject DemoDataSet::withPersonPictures(QJsonObject record, const ServiceHost& backend) const
 {
     // Every person of a record carries their picture as the service sends
     // it: the tile of company.json, the same address wherever they appear
@@ -396,7 +396,7 @@ QList<QJsonObject> DemoDataSet::dueNotices(const QString& member, const QDateTim
 // its comments by its commenter; each check-in at a customer by its person.
 // The service tells every dynamic from these acts and those its users add.
 
-void DemoDataSet::loadActs(FakeBackend& backend)
+void DemoDataSet::loadActs(ServiceHost& backend)
 {
     crm_.setDynamicsFromActs(true);
     // A day alone reads as its morning (timeOf()); on the laid-down day
@@ -480,7 +480,7 @@ void DemoDataSet::loadActs(FakeBackend& backend)
     }
     // A customer, deal or contact saved under a new name (or the journal's
     // save replayed at a start) shows so wherever a record names it.
-    QObject::connect(&backend, &FakeBackend::requestAnswered, &backend, [this](const RecordedRequest& request, const FakeReply&) {
+    QObject::connect(&backend, &ServiceHost::requestAnswered, &backend, [this](const RecordedRequest& request, const ServiceReply&) {
         for (const char* path : {CrmModel::kCustomerSavePath, CrmModel::kDealSavePath, CrmModel::kContactSavePath})
             if (request.path == QLatin1String(path)) {
                 showObjectsAsTheyAre(

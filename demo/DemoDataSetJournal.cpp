@@ -90,7 +90,7 @@ constexpr int kSaveFailedCode = 50000;
 const QString kSaveFailedText = QStringLiteral("保存失败，请稍后重试");
 
 // A 2xx reply whose "error_code", when it has one, is 0.
-bool accepted(const FakeReply& reply)
+bool accepted(const ServiceReply& reply)
 {
     if (reply.status < 200 || reply.status > 299)
         return false;
@@ -260,7 +260,7 @@ DemoDataSet::StateCheck DemoDataSet::readState(const QString& path)
     return check;
 }
 
-QString DemoDataSet::replay(const QString& path, FakeBackend& backend)
+QString DemoDataSet::replay(const QString& path, ServiceHost& backend)
 {
     const QString error = eachLine(path, wholeStateBytes_, [&](const Line& whole) {
         if (!whole.damage.isEmpty())
@@ -284,7 +284,7 @@ QString DemoDataSet::replay(const QString& path, FakeBackend& backend)
             // A listing kept before listings kept their time is taken as of now.
             QDateTime at = QDateTime::fromString(text(line, "at"), Qt::ISODate);
             if (!at.isValid())
-                at = FakeBackend::now();
+                at = ServiceHost::now();
             notices_.markListed(text(line, "member"), text(line, "box"), line.value(QStringLiteral("page")).toInt(),
                                 line.value(QStringLiteral("rows")).toInt(), at);
         } else if (kind == QLatin1String("call")) {
@@ -307,7 +307,7 @@ QString DemoDataSet::replay(const QString& path, FakeBackend& backend)
     return error;
 }
 
-QString DemoDataSet::openJournal(const QString& path, FakeBackend& backend)
+QString DemoDataSet::openJournal(const QString& path, ServiceHost& backend)
 {
     // It holds the sessions handed out: readable by the user only, from the
     // moment it exists.
@@ -339,14 +339,14 @@ QString DemoDataSet::openJournal(const QString& path, FakeBackend& backend)
                  {"rows", rows},
                  {"at", at.toString(Qt::ISODate)}});
     });
-    backend.setAround([this](const RecordedRequest& request, const FakeBackend::Handler& handler) {
+    backend.setAround([this](const RecordedRequest& request, const ServiceHost::Handler& handler) {
         return answerKept(request, handler);
     });
     return {};
 }
 
-FakeBackend::Reply DemoDataSet::answerKept(const RecordedRequest& request,
-                                           const FakeBackend::Handler& handler)
+ServiceHost::Reply DemoDataSet::answerKept(const RecordedRequest& request,
+                                           const ServiceHost::Handler& handler)
 {
     const qint64 failures = journalFailures_;
     const qint64 before = journalBytes_;
@@ -356,7 +356,7 @@ FakeBackend::Reply DemoDataSet::answerKept(const RecordedRequest& request,
     if (!line.isEmpty() && !journal(line))
         return saveFailed(request);
     const qint64 lineEnd = journalBytes_;
-    const FakeBackend::Reply reply = handler(request);
+    const ServiceHost::Reply reply = handler(request);
     if (!accepted(reply)) {
         // A refused request changed nothing: its line is taken back (unless
         // a line written while it was answered follows it).
@@ -373,15 +373,15 @@ FakeBackend::Reply DemoDataSet::answerKept(const RecordedRequest& request,
     return saveFailed(request);
 }
 
-FakeBackend::Reply DemoDataSet::saveFailed(const RecordedRequest& request) const
+ServiceHost::Reply DemoDataSet::saveFailed(const RecordedRequest& request) const
 {
     say(QStringLiteral("%1 %2 未能保存，已答复“%3”")
             .arg(QString::fromLatin1(request.method), request.path, kSaveFailedText));
     if (platform_.handlerOf(request.path))
-        return FakeBackend::accountReply(kSaveFailedCode, kSaveFailedText);
+        return ServiceHost::accountReply(kSaveFailedCode, kSaveFailedText);
     if (im_.serves(request.path))
-        return FakeBackend::imReply(kSaveFailedCode, kSaveFailedText);
-    return FakeBackend::crmEnvelope(kSaveFailedCode, kSaveFailedText);
+        return ServiceHost::imReply(kSaveFailedCode, kSaveFailedText);
+    return ServiceHost::crmEnvelope(kSaveFailedCode, kSaveFailedText);
 }
 
 bool DemoDataSet::cutJournal(qint64 bytes)

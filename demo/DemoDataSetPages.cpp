@@ -227,19 +227,19 @@ bool DemoDataSet::inCompanySession(const RecordedRequest& request) const
            !colleague(crm_.memberOf(phone)).isEmpty();
 }
 
-FakeBackend::Reply DemoDataSet::refusedPage()
+ServiceHost::Reply DemoDataSet::refusedPage()
 {
-    return FakeBackend::textReply(
+    return ServiceHost::textReply(
         QStringLiteral("<html><body><p>您没有权限</p></body></html>").toUtf8(),
         "text/html; charset=utf-8", 403);
 }
 
-QString DemoDataSet::servedAddress(const FakeBackend& backend, const QString& address)
+QString DemoDataSet::servedAddress(const ServiceHost& backend, const QString& address)
 {
     return address.startsWith(QLatin1Char('/')) ? backend.httpRoot() + address : address;
 }
 
-void DemoDataSet::fillPages(FakeBackend& backend)
+void DemoDataSet::fillPages(ServiceHost& backend)
 {
     // Each page is filled from the company when it is asked for.
     for (auto it = pages_.cbegin(); it != pages_.cend(); ++it)
@@ -252,7 +252,7 @@ void DemoDataSet::fillPages(FakeBackend& backend)
                            // style sheet the pages name are anyone's.
                            if (!publicPage(name) && !inCompanySession(request))
                                return refusedPage();
-                           return FakeBackend::textReply(renderedPage(name, request.time()),
+                           return ServiceHost::textReply(renderedPage(name, request.time()),
                                                          contentTypeOf(name));
                        });
         }
@@ -260,7 +260,7 @@ void DemoDataSet::fillPages(FakeBackend& backend)
     // looks for it on the maker's site.
     if (pages_.contains(QStringLiteral("agreement.html")))
         backend.on("GET", QStringLiteral("/html/rf_index/permission.html"),
-                   FakeBackend::textReply(pages_.value(QStringLiteral("agreement.html")), contentTypeOf(QString())));
+                   ServiceHost::textReply(pages_.value(QStringLiteral("agreement.html")), contentTypeOf(QString())));
     // A card for every colleague, from the template, as the colleague is
     // named when the card is asked for.
     QHash<QString, QString> emails;
@@ -286,7 +286,7 @@ void DemoDataSet::fillPages(FakeBackend& backend)
                            {"{{company}}", company}};
                        for (const auto& [mark, text] : fields)
                            card.replace(QLatin1String(mark), text.toHtmlEscaped());
-                       return FakeBackend::textReply(card.toUtf8(), contentTypeOf(QString()));
+                       return ServiceHost::textReply(card.toUtf8(), contentTypeOf(QString()));
                    });
         profile_.setWebCard(id, servedAddress(backend, QStringLiteral("/pages/card/") + id));
     }

@@ -71,7 +71,7 @@ QString DemoDataSet::superiorOf(const QString& id) const
     return {};
 }
 
-QJsonObject DemoDataSet::profileOf(const FakeBackend& backend, const QString& id) const
+QJsonObject DemoDataSet::profileOf(const ServiceHost& backend, const QString& id) const
 {
     const QJsonObject person = colleague(id);
     const QString company = company_.value(QStringLiteral("companies")).toArray().at(0).toObject().value(QStringLiteral("name")).toString();
@@ -85,7 +85,7 @@ QJsonObject DemoDataSet::profileOf(const FakeBackend& backend, const QString& id
                        {"Avatar", colleaguePicture(backend, id)}};
 }
 
-void DemoDataSet::fillProfile(FakeBackend& backend)
+void DemoDataSet::fillProfile(ServiceHost& backend)
 {
     const auto departmentOf = [this](const QString& id) { return profileText(colleague(id), "dept"); };
     QHash<QString, QJsonObject> extra;
@@ -155,7 +155,7 @@ void DemoDataSet::fillProfile(FakeBackend& backend)
         }
     };
     showOwnTraces();
-    QObject::connect(&backend, &FakeBackend::requestAnswered, &backend, [showOwnTraces](const RecordedRequest& request, const FakeReply&) {
+    QObject::connect(&backend, &ServiceHost::requestAnswered, &backend, [showOwnTraces](const RecordedRequest& request, const ServiceReply&) {
         if (request.path == QLatin1String(CrmModel::kSignPath))
             showOwnTraces();
     });
@@ -163,8 +163,8 @@ void DemoDataSet::fillProfile(FakeBackend& backend)
     profile_.install(backend);
     // A person who renames themselves or sets a new picture shows so
     // wherever the service names them from then on.
-    QObject::connect(&backend, &FakeBackend::requestAnswered, &backend,
-                     [this, &backend](const RecordedRequest& request, const FakeReply&) {
+    QObject::connect(&backend, &ServiceHost::requestAnswered, &backend,
+                     [this, &backend](const RecordedRequest& request, const ServiceReply&) {
                          if (request.path == QLatin1String(CrmProfileModel::kSavePath)
                              || request.path == QLatin1String(CrmProfileModel::kAvatarPath))
                              showPeopleAsTheyAre(backend);
@@ -220,7 +220,7 @@ void DemoDataSet::fillProfile(FakeBackend& backend)
     routeOwner_ = QStringLiteral("demo");
 }
 
-QJsonObject DemoDataSet::withPeopleAsTheyAre(QJsonObject record, const FakeBackend& backend) const
+QJsonObject DemoDataSet::withPeopleAsTheyAre(QJsonObject record, const ServiceHost& backend) const
 {
     // A person {"ID", "Name", "Avatar"} who is a colleague, by their name
     // and picture now (a picture only where the record shows one); a
@@ -284,7 +284,7 @@ QStringList DemoDataSet::keptRecordIds() const
     return records;
 }
 
-void DemoDataSet::showPeopleAsTheyAre(const FakeBackend& backend)
+void DemoDataSet::showPeopleAsTheyAre(const ServiceHost& backend)
 {
     // The records, briefings, pickers and profiles keep the people they name
     // as they were written: each is brought to the colleague as now.

@@ -3,7 +3,7 @@
 // and the version service, which publishes the running version.
 #include "DemoDataSet.h"
 
-void DemoDataSet::fillSettings(FakeBackend& backend)
+void DemoDataSet::fillSettings(ServiceHost& backend)
 {
     const QJsonObject account = company_.value(QStringLiteral("account")).toObject();
     const QString phone = account.value(QStringLiteral("phone")).toString();

@@ -1,6 +1,6 @@
 #include "AccountPlatformModel.h"
 
-#include "EarlierNames.h"
+#include "ServiceHost.h"
 #include "foundation/AppConfig.h"
 
 #include <QDateTime>
@@ -67,7 +67,7 @@ AccountPlatformModel::AccountPlatformModel() = default;
 
 // --- Routing -----------------------------------------------------------------
 
-void AccountPlatformModel::install(FakeBackend& backend)
+void AccountPlatformModel::install(ServiceHost& backend)
 {
     using Self = AccountPlatformModel;
     const QList<QPair<const char*, Reply (Self::*)(const RecordedRequest&)>> routes{
@@ -94,14 +94,14 @@ void AccountPlatformModel::install(FakeBackend& backend)
     route(backend, kDemoLoginPath, [this](const RecordedRequest& r) { return demoLogin(r); }, true);
 }
 
-void AccountPlatformModel::route(FakeBackend& backend, const char* path, PathHandler handler, bool crm)
+void AccountPlatformModel::route(ServiceHost& backend, const char* path, PathHandler handler, bool crm)
 {
     const QString key = QString::fromLatin1(path);
-    FakeBackend::Handler served = [this, key, handler = std::move(handler), crm](const RecordedRequest& request) {
+    ServiceHost::Handler served = [this, key, handler = std::move(handler), crm](const RecordedRequest& request) {
         auto scripted = failures_.find(key);
         if (scripted != failures_.end() && !scripted->isEmpty()) {
             const auto [code, text] = scripted->takeFirst();
-            return crm ? FakeBackend::crmEnvelope(code, text) : refuse(code, text);
+            return crm ? ServiceHost::crmEnvelope(code, text) : refuse(code, text);
         }
         return handler(request);
     };
@@ -350,7 +350,7 @@ bool AccountPlatformModel::isVerified(const QString& phone, int purpose) const
 
 qint64 AccountPlatformModel::now() const
 {
-    return clock_ ? clock_() : FakeBackend::now().toSecsSinceEpoch();
+    return clock_ ? clock_() : ServiceHost::now().toSecsSinceEpoch();
 }
 
 void AccountPlatformModel::spendVerification(const QString& phone, int purpose)
@@ -485,12 +485,12 @@ QString AccountPlatformModel::newToken(const QString& phone, bool pending)
 
 AccountPlatformModel::Reply AccountPlatformModel::ok(const QJsonObject& members)
 {
-    return FakeBackend::accountReply(0, QString(), members);
+    return ServiceHost::accountReply(0, QString(), members);
 }
 
 AccountPlatformModel::Reply AccountPlatformModel::refuse(int code, const QString& description)
 {
-    return FakeBackend::accountReply(code, description);
+    return ServiceHost::accountReply(code, description);
 }
 
 QString AccountPlatformModel::field(const RecordedRequest& request, const QString& name)
@@ -784,17 +784,17 @@ AccountPlatformModel::Reply AccountPlatformModel::demoLogin(const RecordedReques
 {
     const QJsonObject param = QJsonDocument::fromJson(field(request, "param").toUtf8()).object();
     if (param.value("clientSecret").toString() != AppConfig::shared().clientSecret())
-        return FakeBackend::crmEnvelope(BadClient, QStringLiteral("客户端认证失败"));
+        return ServiceHost::crmEnvelope(BadClient, QStringLiteral("客户端认证失败"));
     const QString userType = param.value("userType").toString();
     const QString phone = demoUsers_.value(userType);
     if (phone.isEmpty() || !hasUser(phone))
-        return FakeBackend::crmEnvelope(WrongPassword, QStringLiteral("体验账号不存在"));
+        return ServiceHost::crmEnvelope(WrongPassword, QStringLiteral("体验账号不存在"));
     Account& account = accounts_[phone];
     enterCompany(phone, companyFor(account, std::nullopt));
     account.lastToken = newToken(phone, false);
     QJsonObject data = loginData(phone, account.currentQzId, account.lastToken, false);
     data.insert("login_info", QJsonObject{{"loginname", phone}, {"password", account.user.password}});
-    return FakeBackend::crmEnvelope(0, QString(), data);
+    return ServiceHost::crmEnvelope(0, QString(), data);
 }
 
 // --- Codes, registration and password reset -----------------------------------------

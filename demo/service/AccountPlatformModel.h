@@ -1,6 +1,6 @@
 #pragma once
 
-#include "EarlierNames.h"
+#include "ServiceHost.h"
 
 #include <QHash>
 #include <QJsonObject>
@@ -13,14 +13,14 @@
 #include <map>
 #include <optional>
 
-// A scripted account platform for the FakeBackend: users, companies,
+// A scripted account platform for the ServiceHost: users, companies,
 // memberships, applications to join, SMS codes, tokens and known devices,
 // answering the account and session paths the client posts (logins,
 // verification codes, registration, password reset, company search, join,
 // list and withdrawal, company switch, device protection, account
 // information, phone binding) and the demo login of the CRM service.
 //
-//   FakeBackend backend;
+//   ServiceHost backend;
 //   backend.pointConfigAtSelf();
 //   AccountPlatformModel platform;
 //   platform.addCompany({.qzId = "42", .name = "星河科技"});
@@ -154,7 +154,7 @@ public:
 
     // Routes every path of the model on `backend` (replacing earlier routes
     // of those paths).
-    void install(FakeBackend& backend);
+    void install(ServiceHost& backend);
 
     // --- Users and companies -------------------------------------------
     // Adds or replaces the user of `user.phone`.
@@ -284,7 +284,7 @@ public:
     // The handler installed for `path` (null for none). The messenger's own
     // number binding uses the paths of the account binding, and one fake
     // serves both: the messenger's model hands the account's requests on.
-    FakeBackend::Handler handlerOf(const QString& path) const { return handlers_.value(path); }
+    ServiceHost::Handler handlerOf(const QString& path) const { return handlers_.value(path); }
     void failNext(const QString& path, int code = ScriptedError,
                   const QString& description = QStringLiteral("操作失败"));
 
@@ -316,7 +316,7 @@ public:
     static constexpr const char* kBindVerifyPath = "/rest/user/verifyCode";
 
 private:
-    using Reply = FakeBackend::Reply;
+    using Reply = ServiceHost::Reply;
     using PathHandler = std::function<Reply(const RecordedRequest&)>;
 
     struct Member {
@@ -341,7 +341,7 @@ private:
 
     // Routes `path` to `handler`, answering scripted failures first; `crm`
     // paths answer in the CRM envelope.
-    void route(FakeBackend& backend, const char* path, PathHandler handler, bool crm = false);
+    void route(ServiceHost& backend, const char* path, PathHandler handler, bool crm = false);
     Reply loginWithDevice(const RecordedRequest& request);
     Reply loginByType(const RecordedRequest& request);
     Reply switchSpace(const RecordedRequest& request);
@@ -407,7 +407,7 @@ private:
     QHash<QString, QList<QPair<int, QString>>> failures_; // path -> scripted refusals
     bool switchIssuesToken_ = false;
     QString fixedSmsCode_;
-    QHash<QString, FakeBackend::Handler> handlers_;
+    QHash<QString, ServiceHost::Handler> handlers_;
     int serial_ = 0;
     Account dummy_;
     Company dummyCompany_;

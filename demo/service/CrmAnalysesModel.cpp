@@ -76,20 +76,20 @@ QJsonObject CrmAnalysesModel::paramOf(const RecordedRequest& request)
     return QJsonDocument::fromJson(param.toUtf8()).object();
 }
 
-void CrmAnalysesModel::route(FakeBackend& backend, const char* path, Handler handler)
+void CrmAnalysesModel::route(ServiceHost& backend, const char* path, Handler handler)
 {
     const QString key = QString::fromLatin1(path);
     backend.onPost(key, [this, key, handler = std::move(handler)](const RecordedRequest& request) {
         auto scripted = failures_.find(key);
         if (scripted != failures_.end() && !scripted->isEmpty()) {
             const auto [code, description] = scripted->takeFirst();
-            return FakeBackend::crmEnvelope(code, description);
+            return ServiceHost::crmEnvelope(code, description);
         }
-        return FakeBackend::crmEnvelope(0, QString(), handler(paramOf(request)));
+        return ServiceHost::crmEnvelope(0, QString(), handler(paramOf(request)));
     });
 }
 
-void CrmAnalysesModel::install(FakeBackend& backend)
+void CrmAnalysesModel::install(ServiceHost& backend)
 {
     if (company_) {
         installCounted(backend);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "EarlierNames.h"
+#include "ServiceHost.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -15,13 +15,13 @@
 
 class CrmModel;
 
-// The CRM service's analyses for the FakeBackend: the customer life cycle,
+// The CRM service's analyses for the ServiceHost: the customer life cycle,
 // the sales ranking (a summary and pages of ranked departments and
 // colleagues), the sales ability of sibling teams (a summary and pages of
 // salespeople), the deal states with their expansions and the deals behind
 // them, and the top level of the department picker.
 //
-//   FakeBackend backend;
+//   ServiceHost backend;
 //   backend.pointConfigAtSelf();
 //   CrmAnalysesModel analyses;
 //   analyses.setRanking(3, 30);
@@ -45,7 +45,7 @@ public:
     CrmAnalysesModel();
 
     // Routes every path of the model on `backend`.
-    void install(FakeBackend& backend);
+    void install(ServiceHost& backend);
 
     // Off: the department picker's paths are left to the company's own
     // model (CrmModel's departments and colleagues), as the demo does.
@@ -133,11 +133,11 @@ public:
 
 private:
     using Handler = std::function<QJsonValue(const QJsonObject& param)>;
-    void route(FakeBackend& backend, const char* path, Handler handler);
+    void route(ServiceHost& backend, const char* path, Handler handler);
     // The counted answers for the user of `phone` (CrmAnalysesModelCounts.cpp).
     using CountedHandler = std::function<QJsonValue(const QJsonObject& param, const QString& phone)>;
-    void routeCounted(FakeBackend& backend, const char* path, CountedHandler handler);
-    void installCounted(FakeBackend& backend);
+    void routeCounted(ServiceHost& backend, const char* path, CountedHandler handler);
+    void installCounted(ServiceHost& backend);
     QJsonValue countedLifeCycle(const QJsonObject& param, const QString& phone) const;
     QJsonValue countedStages(const QJsonObject& param, const QString& phone) const;
     QJsonValue countedExpansion(const QJsonObject& param, const QString& phone) const;

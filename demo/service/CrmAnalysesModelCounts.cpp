@@ -4,7 +4,7 @@
 #include "CrmAnalysesModel.h"
 
 #include "CrmModel.h"
-#include "EarlierNames.h"
+#include "ServiceHost.h"
 
 #include <QDate>
 #include <QSet>
@@ -98,7 +98,7 @@ struct Period {
 // A period of today's month, quarter or year (`kind` 1, 2, 3), `back` of them before the present one.
 Period periodOf(int kind, int back)
 {
-    const QDate today = FakeBackend::now().date();
+    const QDate today = ServiceHost::now().date();
     if (kind == 3) {
         const QDate first(today.year() - back, 1, 1);
         return {first, first.addYears(1).addDays(-1), QStringLiteral("3")};
@@ -295,23 +295,23 @@ bool isRanking(const QJsonObject& param)
 
 } // namespace
 
-void CrmAnalysesModel::routeCounted(FakeBackend& backend, const char* path, CountedHandler handler)
+void CrmAnalysesModel::routeCounted(ServiceHost& backend, const char* path, CountedHandler handler)
 {
     const QString key = QString::fromLatin1(path);
     backend.onPost(key, [this, key, handler = std::move(handler)](const RecordedRequest& request) {
         const QString phone = company_ ? company_->userOf(request) : QString();
         if (phone.isEmpty())
-            return FakeBackend::crmEnvelope(CrmModel::InvalidToken, QStringLiteral("登录已失效，请重新登录"));
+            return ServiceHost::crmEnvelope(CrmModel::InvalidToken, QStringLiteral("登录已失效，请重新登录"));
         auto scripted = failures_.find(key);
         if (scripted != failures_.end() && !scripted->isEmpty()) {
             const auto [code, description] = scripted->takeFirst();
-            return FakeBackend::crmEnvelope(code, description);
+            return ServiceHost::crmEnvelope(code, description);
         }
-        return FakeBackend::crmEnvelope(0, QString(), handler(paramOf(request), phone));
+        return ServiceHost::crmEnvelope(0, QString(), handler(paramOf(request), phone));
     });
 }
 
-void CrmAnalysesModel::installCounted(FakeBackend& backend)
+void CrmAnalysesModel::installCounted(ServiceHost& backend)
 {
     const auto counted = [this](QJsonValue (CrmAnalysesModel::*answer)(const QJsonObject&, const QString&) const) {
         return [this, answer](const QJsonObject& param, const QString& phone) { return (this->*answer)(param, phone); };
@@ -671,7 +671,7 @@ QList<CrmAnalysesModel::Honour> CrmAnalysesModel::honours() const
     for (const CrmModel::Payment& payment : company_->payments())
         if (const QDate day = dayOf(payment.paymentTime); day.isValid() && (!firstPaid.isValid() || day < firstPaid))
             firstPaid = day;
-    const QDate today = FakeBackend::now().date();
+    const QDate today = ServiceHost::now().date();
     if (!firstPaid.isValid() || firstPaid >= today)
         return {};
     // The periods of each kind that ended before today, newest first.

@@ -4,7 +4,8 @@
 #include "AccountPlatformModel.h"
 #include "CrmModelNotices.h"
 #include "CrmModelProfile.h"
-#include "EarlierNames.h"
+#include "ServiceHost.h"
+#include "ServiceCompression.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -14,7 +15,7 @@
 
 CrmModel::CrmModel(AccountPlatformModel& platform) : platform_(platform) {}
 
-void CrmModel::install(FakeBackend& backend)
+void CrmModel::install(ServiceHost& backend)
 {
     if (standIns_) {
         CrmProfileModel::answerByDefault(backend); // until a profile model is installed after this one
@@ -53,23 +54,23 @@ void CrmModel::install(FakeBackend& backend)
     installPayments(backend);
 }
 
-void CrmModel::route(FakeBackend& backend, const QString& path, PathHandler handler)
+void CrmModel::route(ServiceHost& backend, const QString& path, PathHandler handler)
 {
     backend.onPost(path, [this, path, handler = std::move(handler)](const RecordedRequest& request) {
         const int delay = delays_.value(path);
         const QString phone = userOf(request);
         if (phone.isEmpty())
-            return FakeBackend::crmEnvelope(InvalidToken, QStringLiteral("登录已失效，请重新登录")).withDelay(delay);
+            return ServiceHost::crmEnvelope(InvalidToken, QStringLiteral("登录已失效，请重新登录")).withDelay(delay);
         auto scripted = failures_.find(path);
         if (scripted != failures_.end() && !scripted->isEmpty()) {
             const auto [code, text] = scripted->takeFirst();
-            return FakeBackend::crmEnvelope(code, text).withDelay(delay);
+            return ServiceHost::crmEnvelope(code, text).withDelay(delay);
         }
         if (inCompany_ && !inCompany_(phone))
             if (std::optional<Reply> own = ownCompanyReply(path, request, phone))
                 return own->withDelay(delay);
         if (namesForeignObject(path, request, phone))
-            return FakeBackend::crmEnvelope(ScriptedError, QStringLiteral("您没有权限"))
+            return ServiceHost::crmEnvelope(ScriptedError, QStringLiteral("您没有权限"))
                 .withDelay(delay);
         return withSessionFiles(handler(request, phone), request).withDelay(delay);
     });
@@ -84,20 +85,20 @@ CrmModel::Reply CrmModel::withSessionFiles(Reply reply, const RecordedRequest& r
     if (data.isEmpty())
         return reply;
     const QByteArray packed = QByteArray::fromBase64(data.toLatin1());
-    const QByteArray inflated = TestCompression::inflate(packed);
+    const QByteArray inflated = ServiceCompression::inflate(packed);
     const QByteArray text = inflated.isNull() ? packed : inflated;
     if (!text.contains(kRecordFilePrefix))
         return reply;
     const QByteArray named = AccountPlatformModel::withSessionAddresses(
         text, {QString::fromLatin1(kRecordFilePrefix)},
         request.queryValue(QStringLiteral("access_token")));
-    using TestCompression::Compression;
+    using ServiceCompression::Compression;
     const Compression compression = inflated.isNull()               ? Compression::None
                                     : packed.startsWith("\x1f\x8b") ? Compression::Gzip
                                                                     : Compression::Zlib;
     envelope.insert(QStringLiteral("data"),
-                    QString::fromLatin1(TestCompression::compress(named, compression).toBase64()));
-    return reply.withBody(FakeBackend::compactJson(envelope));
+                    QString::fromLatin1(ServiceCompression::compress(named, compression).toBase64()));
+    return reply.withBody(ServiceHost::compactJson(envelope));
 }
 
 bool CrmModel::outOfReach(int kind, const QString& id, const QString& phone) const
@@ -303,7 +304,7 @@ CrmModel::Reply CrmModel::listCountsReply(int objType, const QString& phone) con
     return ok(data);
 }
 
-CrmModel::Reply CrmModel::ok(const QJsonValue& data) { return FakeBackend::crmEnvelope(0, QString(), data); }
+CrmModel::Reply CrmModel::ok(const QJsonValue& data) { return ServiceHost::crmEnvelope(0, QString(), data); }
 
 QJsonObject CrmModel::colleagueJson(const Colleague& colleague) const
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "EarlierNames.h"
+#include "ServiceHost.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -18,7 +18,7 @@
 
 class AccountPlatformModel;
 
-// A scripted CRM service for the FakeBackend, serving the company of the
+// A scripted CRM service for the ServiceHost, serving the company of the
 // signed-in user. Users, their manager flag and their tokens are those of
 // the account platform model it is built on; this model adds what the CRM
 // paths answer. Later areas add their paths here the same way: a handler
@@ -466,14 +466,14 @@ public:
     QString homeTarget(const QString& scopeId, const QString& timeType) const;
     // An empty summary and a count of 0 for anyone: what a signed-in client
     // gets from a back end that scripts neither (replaced by install()).
-    static void answerHomeByDefault(FakeBackend& backend);
+    static void answerHomeByDefault(ServiceHost& backend);
     // The home feed's further pages (CrmModelHome.cpp): kRecordPagePath and
     // kDynamicPagePath asked with `type` "1" answer page `page` of the scope
     // (`sub`'s ID, "" for the own view) as set, with the request's `timestamp`
     // sent back; a page not set is an empty one of count "0".
     void setHomeFeedPage(bool dynamics, int page, const QJsonArray& list, const QString& count,
                          const QString& scopeId = {});
-    FakeBackend::Reply homeFeedPageReply(bool dynamics, const RecordedRequest& request) const;
+    ServiceHost::Reply homeFeedPageReply(bool dynamics, const RecordedRequest& request) const;
     // With scopes from owners the record feed (`type` "1") is built at each
     // request from every record kept (saved ones, the data set's, those set
     // on a timeline): those the asker or someone below her in the org chart
@@ -489,7 +489,7 @@ public:
     // A user's own feed (`type` "2", CrmModelNotices.cpp): the records owned by `user` (the
     // requester when absent), newest first, or the dynamics set here, paged.
     void setUserDynamics(const QString& userId, const QJsonArray& dynamics) { userDynamics_.insert(userId, dynamics); }
-    FakeBackend::Reply personalPageReply(bool dynamics, const RecordedRequest& request) const;
+    ServiceHost::Reply personalPageReply(bool dynamics, const RecordedRequest& request) const;
     // A home summary as the CRM service sends it: the three periods'
     // target, paid amount and count, completion rate; the four boxes'
     // counts; `isMaster` only when given.
@@ -528,7 +528,7 @@ public:
     void setWebLinks(const QString& phone, const QJsonObject& links) { webLinks_.insert(phone, links); }
     QList<QJsonObject> traces(const QString& phone) const { return traces_.value(phone); }
     void setTraces(const QString& who, const QList<QJsonObject>& list) { traces_.insert(who, list); } void setTraceCount(const QJsonValue& count) { traceCount_ = count; } void setTraceDeleteCode(const QJsonValue& code) { traceDeleteCode_ = code; } static constexpr const char* kTraceDeletePath = "/rest/tarnUser/deleteTrace"; // traces of a phone or (asked with `user`) of a user ID; `count` Undefined = the page's row count; the deletion's `error_code` (Undefined = none)
-    static void answerFieldworkByDefault(FakeBackend& backend);
+    static void answerFieldworkByDefault(ServiceHost& backend);
     // Payments (CrmModelPayments.cpp). "/rest/tarnPayment/getList" answers 25
     // a page of the payments of `opportunityID` in the order set, with
     // `count` the number on the page and the deal's `amountDisplay` (its
@@ -583,7 +583,7 @@ public:
     explicit CrmModel(AccountPlatformModel& platform);
 
     // Routes every path of the model on `backend` (replacing earlier routes).
-    void install(FakeBackend& backend);
+    void install(ServiceHost& backend);
     // Off: install() leaves out the stand-in answers of the profile and
     // notice paths, for a service that installs those models itself (the demo).
     void setStandIns(bool standIns) { standIns_ = standIns; }
@@ -798,11 +798,11 @@ public:
     static constexpr const char* kContactCountPath = "/rest/tarnContact/getListNum";
 
 private:
-    using Reply = FakeBackend::Reply;
+    using Reply = ServiceHost::Reply;
     // The handler gets the request and the phone of its user.
     using PathHandler = std::function<Reply(const RecordedRequest&, const QString& phone)>;
 
-    void route(FakeBackend& backend, const QString& path, PathHandler handler);
+    void route(ServiceHost& backend, const QString& path, PathHandler handler);
     // `reply` with the addresses of the record files in it naming the request's session.
     static Reply withSessionFiles(Reply reply, const RecordedRequest& request);
     // The answer to a user outside the company for a path that would show the company; none for other paths.
@@ -840,26 +840,26 @@ private:
     // Every colleague, or those whose name holds `search`.
     Reply colleaguesReply(const RecordedRequest& request, const QString& phone) const;
     // Customers, duplicate search, places and sign-in (CrmModelCustomers.cpp).
-    void installCustomers(FakeBackend& backend);
+    void installCustomers(ServiceHost& backend);
     Reply customerListReply(const RecordedRequest& request, const QString& phone);
     Reply searchDupReply(const RecordedRequest& request) const;
     Reply placesReply(const RecordedRequest& request) const;
     // Reading and saving one customer (CrmModelCustomerForm.cpp).
-    void installCustomerForm(FakeBackend& backend);
+    void installCustomerForm(ServiceHost& backend);
     Reply customerGetReply(const RecordedRequest& request) const;
-    Reply customerSaveReply(FakeBackend& backend, const RecordedRequest& request);
+    Reply customerSaveReply(ServiceHost& backend, const RecordedRequest& request);
     // The picture a customer or contact form sent (its file part "file"),
     // served from now on at its address and at the sizes the client asks
     // for (".thumb.jpg", ".middle.jpg", ".big.jpg"); its address, "" when
     // the save sent none. Named by the object and the picture's bytes, so a
     // save replayed at a start serves it where it was.
-    static QString keptPicture(FakeBackend& backend, const RecordedRequest& request,
+    static QString keptPicture(ServiceHost& backend, const RecordedRequest& request,
                                const QString& object);
     // The region list (CrmModelRegions.cpp).
-    void installRegions(FakeBackend& backend);
+    void installRegions(ServiceHost& backend);
 
     // Reading one activity record and its likes, comments and deletion.
-    void installRecordDetail(FakeBackend& backend);
+    void installRecordDetail(ServiceHost& backend);
     Reply likeReply(const RecordedRequest& request, const QString& phone);
     Reply commentReply(const RecordedRequest& request, const QString& phone);
     Reply deleteCommentReply(const RecordedRequest& request, const QString& phone);
@@ -899,19 +899,19 @@ private:
     QHash<QString, QJsonObject> summaryFields_;
 
     // Keeping saved activity records (CrmModelRecordSave.cpp).
-    void installRecordSave(FakeBackend& backend);
-    Reply recordSaveReply(FakeBackend& backend, const RecordedRequest& request, const QString& phone);
+    void installRecordSave(ServiceHost& backend);
+    Reply recordSaveReply(ServiceHost& backend, const RecordedRequest& request, const QString& phone);
 
     // Contacts, their logs, the scan quota and the card service (CrmModelContacts.cpp).
-    void installContacts(FakeBackend& backend);
+    void installContacts(ServiceHost& backend);
     Reply contactListReply(const RecordedRequest& request, const QString& phone) const;
     Reply contactGetReply(const RecordedRequest& request) const;
-    void installContactSave(FakeBackend& backend);
-    Reply contactSaveReply(FakeBackend& backend, const RecordedRequest& request,
+    void installContactSave(ServiceHost& backend);
+    Reply contactSaveReply(ServiceHost& backend, const RecordedRequest& request,
                            const QString& phone, bool toDeal);
 
     // The home summary and the unread count (CrmModelHome.cpp).
-    void installHome(FakeBackend& backend);
+    void installHome(ServiceHost& backend);
     Reply homeSummaryReply(const RecordedRequest& request, const QString& phone) const;
     // The summary's periods with their paid figures and completion rates from paidDeals().
     QJsonArray withPaidFigures(QJsonArray periods, const QString& scopeId, const QString& phone) const;
@@ -919,18 +919,18 @@ private:
     // within `sub`; none where the summary set is answered as it is.
     std::optional<QJsonArray> homeFeedFirstPage(const QString& type, const QString& phone,
                                                 const QJsonObject& sub) const;
-    void installHomeLists(FakeBackend& backend); Reply homeDealListReply(const RecordedRequest& request, const QString& phone); // CrmModelHomeLists.cpp
+    void installHomeLists(ServiceHost& backend); Reply homeDealListReply(const RecordedRequest& request, const QString& phone); // CrmModelHomeLists.cpp
 
     // Deal lists (CrmModelDeals.cpp).
-    void installDeals(FakeBackend& backend);
+    void installDeals(ServiceHost& backend);
     Reply dealListReply(const RecordedRequest& request, const QString& phone);
     Reply relatedDealsReply(bool ofContact, const RecordedRequest& request);
-    void installDealForm(FakeBackend& backend);
+    void installDealForm(ServiceHost& backend);
     Reply dealGetReply(const RecordedRequest& request) const;
     Reply dealSaveReply(const RecordedRequest& request);
 
     // Briefings (CrmModelBriefing.cpp).
-    void installBriefings(FakeBackend& backend);
+    void installBriefings(ServiceHost& backend);
     Reply briefingDetailReply(const RecordedRequest& request, const QString& phone);
     Reply briefingListReply(const RecordedRequest& request, const QString& phone);
     Reply briefingLikeReply(const RecordedRequest& request, const QString& phone);
@@ -957,7 +957,7 @@ private:
     QJsonObject briefingShown(const Briefing& briefing, const QString& userId) const;
 
     // Payments (CrmModelPayments.cpp).
-    void installPayments(FakeBackend& backend);
+    void installPayments(ServiceHost& backend);
     Reply paymentListReply(const RecordedRequest& request);
     Reply userPaymentListReply(const RecordedRequest& request, const QString& phone);
     Reply paymentSaveReply(const RecordedRequest& request, const QString& phone);
@@ -965,7 +965,7 @@ private:
     QJsonObject paymentDealJson(const QString& dealId) const;
 
     // Contacts and team of one object (CrmModelTeam.cpp).
-    void installTeam(FakeBackend& backend);
+    void installTeam(ServiceHost& backend);
     static QString teamKey(int kind, const QString& id) { return QString::number(kind) + QLatin1Char(':') + id; }
     // Whether the user may make the change of `entry` to the object (the
     // kind's list when no rights come from the chart; none set grants all).
@@ -988,7 +988,7 @@ private:
     // The people of those IDs as records name them.
     QJsonArray peopleJson(const QStringList& ids) const;
 
-    void installDetailHeads(FakeBackend& backend);
+    void installDetailHeads(ServiceHost& backend);
     void fillHeadOf(int kind, const QString& id, QJsonObject& data) const;
     Reply dealStatusChange(const QString& operation, const RecordedRequest& request);
     QHash<QString, QString> dealStatus_; QHash<QString, QJsonArray> objectPrivileges_; QHash<QString, QJsonArray> stalledFrom_; QHash<QString, QJsonObject> customerFigures_;
@@ -1047,7 +1047,7 @@ private:
     QHash<QString, QJsonValue> noticeCounts_;   // phone -> count
     bool paidFromPayments_ = false;
     QJsonValue homeDealCount_ = QJsonValue::Undefined, homeDealTotalCount_ = QJsonValue::Undefined, homeDealTotalAmount_ = QJsonValue::Undefined; // scripted, Undefined = as found
-    void installFieldwork(FakeBackend& backend);
+    void installFieldwork(ServiceHost& backend);
     QHash<QString, QJsonObject> webLinks_;   // phone -> links
     QHash<QString, QList<QJsonObject>> traces_; // phone -> traces, newest first
     // The company of each record and check-in made here, by ID (companyOf); none: the served one's.

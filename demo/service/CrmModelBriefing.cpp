@@ -93,7 +93,7 @@ QList<CrmModel::Briefing> CrmModel::numberedBriefings(int count, const QString& 
     return briefings;
 }
 
-void CrmModel::installBriefings(FakeBackend& backend)
+void CrmModel::installBriefings(ServiceHost& backend)
 {
     route(backend, QString::fromLatin1(kBriefingListPath),
           [this](const RecordedRequest& request, const QString& phone) { return briefingListReply(request, phone); });
@@ -183,9 +183,9 @@ CrmModel::Reply CrmModel::briefingLikeReply(const RecordedRequest& request, cons
     const QJsonObject param = paramOf(request);
     const int at = briefingIndexOf(param.value(QStringLiteral("ID")).toString(), phone);
     if (at < 0)
-        return FakeBackend::crmEnvelope(ScriptedError, QStringLiteral("简报不存在"));
+        return ServiceHost::crmEnvelope(ScriptedError, QStringLiteral("简报不存在"));
     if (!briefingOpenTo(briefings_.at(at), phone))
-        return FakeBackend::crmEnvelope(ScriptedError, QStringLiteral("您没有权限"));
+        return ServiceHost::crmEnvelope(ScriptedError, QStringLiteral("您没有权限"));
     const QJsonObject liker = userPerson(phone);
     const QString likerId = liker.value(QStringLiteral("ID")).toString();
     QJsonObject& record = briefings_[at].record;
@@ -209,9 +209,9 @@ CrmModel::Reply CrmModel::briefingCommentReply(const RecordedRequest& request, c
     const QJsonObject param = paramOf(request);
     const int at = briefingIndexOf(param.value(QStringLiteral("ID")).toString(), phone);
     if (at < 0)
-        return FakeBackend::crmEnvelope(ScriptedError, QStringLiteral("简报不存在"));
+        return ServiceHost::crmEnvelope(ScriptedError, QStringLiteral("简报不存在"));
     if (!briefingOpenTo(briefings_.at(at), phone))
-        return FakeBackend::crmEnvelope(ScriptedError, QStringLiteral("您没有权限"));
+        return ServiceHost::crmEnvelope(ScriptedError, QStringLiteral("您没有权限"));
     QJsonObject& record = briefings_[at].record;
     QJsonArray comments = record.value(QStringLiteral("Comment")).toArray();
     QJsonObject comment{{QStringLiteral("ID"), QStringLiteral("bc%1").arg(++briefingComments_)},
@@ -247,22 +247,22 @@ CrmModel::Reply CrmModel::briefingDeleteCommentReply(const RecordedRequest& requ
                 continue;
             // Only its author removes a comment.
             if (comment.value(QStringLiteral("OwnerID")).toObject().value(QStringLiteral("ID")).toString() != userId)
-                return FakeBackend::crmEnvelope(ScriptedError, QStringLiteral("只能删除自己的评论"));
+                return ServiceHost::crmEnvelope(ScriptedError, QStringLiteral("只能删除自己的评论"));
             comments.removeAt(i);
             b.record.insert(QStringLiteral("Comment"), comments);
             return ok(QJsonObject());
         }
     }
-    return FakeBackend::crmEnvelope(ScriptedError, QStringLiteral("评论不存在"));
+    return ServiceHost::crmEnvelope(ScriptedError, QStringLiteral("评论不存在"));
 }
 
 CrmModel::Reply CrmModel::briefingDeleteReply(const RecordedRequest& request)
 {
     const int at = briefingIndexOf(paramOf(request).value(QStringLiteral("objID")).toString(), userOf(request));
     if (at < 0)
-        return FakeBackend::crmEnvelope(ScriptedError, QStringLiteral("简报不存在"));
+        return ServiceHost::crmEnvelope(ScriptedError, QStringLiteral("简报不存在"));
     if (briefingShown(briefings_.at(at), memberOf(userOf(request))).value(QStringLiteral("CanDel")).toString() != QLatin1String("1"))
-        return FakeBackend::crmEnvelope(ScriptedError, QStringLiteral("您没有权限删除该简报"));
+        return ServiceHost::crmEnvelope(ScriptedError, QStringLiteral("您没有权限删除该简报"));
     briefings_.removeAt(at);
     return ok(QJsonObject());
 }
@@ -277,9 +277,9 @@ CrmModel::Reply CrmModel::briefingDetailReply(const RecordedRequest& request, co
         return briefingFiguresReply(param.value(QStringLiteral("option")).toObject(), phone);
     const int at = briefingIndexOf(param.value(QStringLiteral("objID")).toString(), phone);
     if (at < 0)
-        return FakeBackend::crmEnvelope(-7101, QStringLiteral("该简报已被删除"));
+        return ServiceHost::crmEnvelope(-7101, QStringLiteral("该简报已被删除"));
     if (!briefingOpenTo(briefings_.at(at), phone))
-        return FakeBackend::crmEnvelope(ScriptedError, QStringLiteral("您没有权限"));
+        return ServiceHost::crmEnvelope(ScriptedError, QStringLiteral("您没有权限"));
     return ok(
         briefingShown(briefings_.at(at), userPerson(phone).value(QStringLiteral("ID")).toString()));
 }
@@ -337,7 +337,7 @@ CrmModel::Reply CrmModel::briefingFiguresReply(const QJsonObject& option, const 
     const QString kind = option.value(QStringLiteral("TimeType")).toString();
     const QString period = option.value(QStringLiteral("TimePeriod")).toString();
     if (!kBriefingKinds.contains(kind) || !briefingKeyDate(period).isValid())
-        return FakeBackend::crmEnvelope(ScriptedError, QStringLiteral("简报周期有误"));
+        return ServiceHost::crmEnvelope(ScriptedError, QStringLiteral("简报周期有误"));
     const QString userId = userPerson(phone).value(QStringLiteral("ID")).toString();
     QJsonObject figures = briefingFiguresOf(userId, kind, period, companyOf(phone));
     figures.insert(QStringLiteral("Date"), briefingLabelOf(kind, briefingKeyDate(period)));
@@ -355,16 +355,16 @@ CrmModel::Reply CrmModel::briefingSaveReply(const RecordedRequest& request, cons
     for (const QJsonValue& id : data.value(QStringLiteral("ScopeUser")).toArray())
         readers.append(personJson(id.toString()));
     if (readers.isEmpty())
-        return FakeBackend::crmEnvelope(ScriptedError, QStringLiteral("请选择可见范围"));
+        return ServiceHost::crmEnvelope(ScriptedError, QStringLiteral("请选择可见范围"));
     const QString intro = data.value(QStringLiteral("Intro")).toString();
     const QString plan = data.value(QStringLiteral("WorkPlan")).toString();
     if (data.contains(QStringLiteral("ID"))) {
         const int at = briefingIndexOf(data.value(QStringLiteral("ID")).toString(), phone);
         if (at < 0)
-            return FakeBackend::crmEnvelope(ScriptedError, QStringLiteral("简报不存在"));
+            return ServiceHost::crmEnvelope(ScriptedError, QStringLiteral("简报不存在"));
         // Only its author changes a briefing.
         if (briefingOwnerOf(briefings_.at(at)) != userId)
-            return FakeBackend::crmEnvelope(ScriptedError, QStringLiteral("您没有权限修改该简报"));
+            return ServiceHost::crmEnvelope(ScriptedError, QStringLiteral("您没有权限修改该简报"));
         QJsonObject& record = briefings_[at].record;
         record.insert(QStringLiteral("Intro"), intro);
         record.insert(QStringLiteral("WorkPlan"), plan);
@@ -375,7 +375,7 @@ CrmModel::Reply CrmModel::briefingSaveReply(const RecordedRequest& request, cons
     const QString period = data.value(QStringLiteral("TimePeriod")).toString();
     const QDate first = briefingKeyDate(period);
     if (!kBriefingKinds.contains(kind) || !first.isValid())
-        return FakeBackend::crmEnvelope(ScriptedError, QStringLiteral("简报周期有误"));
+        return ServiceHost::crmEnvelope(ScriptedError, QStringLiteral("简报周期有误"));
     Briefing saved;
     saved.kind = kind;
     saved.period = period;

@@ -48,7 +48,7 @@ CrmModel::Reply CrmModel::briefingSumReply(const RecordedRequest& request, const
     if (outsideCompany(phone)) {
         // A company of its own sums its one person, and has no department to ask for.
         if (asked != QLatin1String("0"))
-            return FakeBackend::crmEnvelope(ScriptedError, QStringLiteral("您没有权限查看该部门"));
+            return ServiceHost::crmEnvelope(ScriptedError, QStringLiteral("您没有权限查看该部门"));
         return ok(ownSum(phone, kind, period));
     }
 
@@ -70,7 +70,7 @@ CrmModel::Reply CrmModel::briefingSumReply(const RecordedRequest& request, const
         }
     }
     if (asked != QLatin1String("0") && !reach.contains(deptId))
-        return FakeBackend::crmEnvelope(ScriptedError, QStringLiteral("您没有权限查看该部门"));
+        return ServiceHost::crmEnvelope(ScriptedError, QStringLiteral("您没有权限查看该部门"));
 
     QJsonObject data = zeroSum();
     if (briefingFiguresCounted_) {

@@ -13,7 +13,7 @@ void CrmModel::setContactRecord(const QJsonObject& record)
     contactRecords_.insert(record.value(QStringLiteral("ID")).toString(), record);
 }
 
-void CrmModel::installContactSave(FakeBackend& backend)
+void CrmModel::installContactSave(ServiceHost& backend)
 {
     route(backend, QString::fromLatin1(kContactSavePath),
           [this, &backend](const RecordedRequest& request, const QString& phone) {
@@ -25,7 +25,7 @@ void CrmModel::installContactSave(FakeBackend& backend)
           });
 }
 
-CrmModel::Reply CrmModel::contactSaveReply(FakeBackend& backend, const RecordedRequest& request,
+CrmModel::Reply CrmModel::contactSaveReply(ServiceHost& backend, const RecordedRequest& request,
                                            const QString& phone, bool toDeal)
 {
     const QJsonObject param = paramOf(request);
@@ -34,18 +34,18 @@ CrmModel::Reply CrmModel::contactSaveReply(FakeBackend& backend, const RecordedR
     const QString accountId = data.value(QStringLiteral("AccountID")).toString();
     QString id = data.value(QStringLiteral("ID")).toString();
     if (name.trimmed().isEmpty())
-        return FakeBackend::crmEnvelope(ScriptedError, QStringLiteral("姓名不能为空"));
+        return ServiceHost::crmEnvelope(ScriptedError, QStringLiteral("姓名不能为空"));
     if (accountId.isEmpty())
-        return FakeBackend::crmEnvelope(ScriptedError, QStringLiteral("所属客户不能为空"));
+        return ServiceHost::crmEnvelope(ScriptedError, QStringLiteral("所属客户不能为空"));
     if (toDeal && param.value(QStringLiteral("ID")).toString().isEmpty())
-        return FakeBackend::crmEnvelope(ScriptedError, QStringLiteral("生意不存在"));
+        return ServiceHost::crmEnvelope(ScriptedError, QStringLiteral("生意不存在"));
     if (!id.isEmpty() && contactEditors_.contains(id) && !contactEditors_.value(id).contains(phone))
-        return FakeBackend::crmEnvelope(ScriptedError, QStringLiteral("您没有修改权限"));
+        return ServiceHost::crmEnvelope(ScriptedError, QStringLiteral("您没有修改权限"));
     // Only within the saver's company: the contact, its customer and its deal.
     if ((!id.isEmpty() && foreignTo(Contacts, id, phone)) ||
         foreignTo(Customers, accountId, phone) ||
         (toDeal && foreignTo(Deals, param.value(QStringLiteral("ID")).toString(), phone)))
-        return FakeBackend::crmEnvelope(ScriptedError, QStringLiteral("您没有权限"));
+        return ServiceHost::crmEnvelope(ScriptedError, QStringLiteral("您没有权限"));
     if (rightsFromChart_) {
         // A contact is changed, added to a customer or added to a deal only
         // by those who may see it.
@@ -55,7 +55,7 @@ CrmModel::Reply CrmModel::contactSaveReply(FakeBackend& backend, const RecordedR
         const QString dealId = param.value(QStringLiteral("ID")).toString();
         if ((known && !granted(Contacts, 1, id, phone)) || (!known && customerKnown && !relatedTo(Customers, accountId, phone))
             || (toDeal && !relatedTo(Deals, dealId, phone)))
-            return FakeBackend::crmEnvelope(ScriptedError, QStringLiteral("您没有权限"));
+            return ServiceHost::crmEnvelope(ScriptedError, QStringLiteral("您没有权限"));
     }
     const bool created = id.isEmpty();
     if (created) {

@@ -102,7 +102,7 @@ QJsonObject CrmModel::sampleCardAnswer()
     };
 }
 
-void CrmModel::installContacts(FakeBackend& backend)
+void CrmModel::installContacts(ServiceHost& backend)
 {
     route(backend, QString::fromLatin1(kContactListPath),
           [this](const RecordedRequest& request, const QString& phone) { return contactListReply(request, phone); });
@@ -110,13 +110,13 @@ void CrmModel::installContacts(FakeBackend& backend)
           [this](const RecordedRequest& request, const QString&) { return contactGetReply(request); });
     for (const char* path : {kContactCallPath, kContactTextPath})
         route(backend, QString::fromLatin1(path),
-              [](const RecordedRequest&, const QString&) { return FakeBackend::crmEnvelope(0, QString()); });
+              [](const RecordedRequest&, const QString&) { return ServiceHost::crmEnvelope(0, QString()); });
     route(backend, QString::fromLatin1(kCanScanPath), [this](const RecordedRequest&, const QString&) {
         return ok(QJsonObject{{QStringLiteral("canScan"), canScan_}});
     });
     // The recognition service answers bare JSON and knows no CRM token.
     backend.onPost(QString::fromLatin1(kCardScanPath),
-                   [this](const RecordedRequest&) { return FakeBackend::jsonReply(cardAnswer_); });
+                   [this](const RecordedRequest&) { return ServiceHost::jsonReply(cardAnswer_); });
 }
 
 QStringList CrmModel::objectContacts(int kind, const QString& id) const
@@ -155,5 +155,5 @@ CrmModel::Reply CrmModel::contactGetReply(const RecordedRequest& request) const
     for (const Contact& c : contacts_)
         if (c.id == id)
             return ok(contactJson(c));
-    return FakeBackend::crmEnvelope(ScriptedError, QStringLiteral("联系人不存在"));
+    return ServiceHost::crmEnvelope(ScriptedError, QStringLiteral("联系人不存在"));
 }

@@ -13,7 +13,7 @@ void CrmModel::setCustomerRecord(const QJsonObject& record)
     customerRecords_.insert(record.value(QStringLiteral("ID")).toString(), record);
 }
 
-void CrmModel::installCustomerForm(FakeBackend& backend)
+void CrmModel::installCustomerForm(ServiceHost& backend)
 {
     route(backend, QString::fromLatin1(kCustomerGetPath),
           [this](const RecordedRequest& request, const QString&) { return customerGetReply(request); });
@@ -21,7 +21,7 @@ void CrmModel::installCustomerForm(FakeBackend& backend)
         // With rights from the chart an edit needs the customer's entry 1 for the asker.
         const QString id = paramOf(request).value(QStringLiteral("data")).toObject().value(QStringLiteral("ID")).toString();
         if (rightsFromChart_ && !id.isEmpty() && !granted(Customers, 1, id, phone))
-            return FakeBackend::crmEnvelope(ScriptedError, QStringLiteral("您没有权限"));
+            return ServiceHost::crmEnvelope(ScriptedError, QStringLiteral("您没有权限"));
         return customerSaveReply(backend, request);
     });
 }
@@ -31,11 +31,11 @@ CrmModel::Reply CrmModel::customerGetReply(const RecordedRequest& request) const
     const QString id = paramOf(request).value(QStringLiteral("ID")).toString();
     const auto found = customerRecords_.constFind(id);
     if (found == customerRecords_.constEnd())
-        return FakeBackend::crmEnvelope(ScriptedError, QStringLiteral("客户不存在"));
+        return ServiceHost::crmEnvelope(ScriptedError, QStringLiteral("客户不存在"));
     return ok(*found);
 }
 
-QString CrmModel::keptPicture(FakeBackend& backend, const RecordedRequest& request,
+QString CrmModel::keptPicture(ServiceHost& backend, const RecordedRequest& request,
                               const QString& object)
 {
     const std::optional<MultipartPart> part = request.part(QStringLiteral("file"));
@@ -47,22 +47,22 @@ QString CrmModel::keptPicture(FakeBackend& backend, const RecordedRequest& reque
                  QString::fromLatin1(QCryptographicHash::hash(part->bytes, QCryptographicHash::Sha1)
                                          .toHex()
                                          .left(16)));
-    const FakeReply picture = FakeBackend::textReply(part->bytes, "image/jpeg");
+    const ServiceReply picture = ServiceHost::textReply(part->bytes, "image/jpeg");
     for (const char* size : {"", ".thumb.jpg", ".middle.jpg", ".big.jpg"})
         backend.on("GET", base + QLatin1String(size), picture);
     return backend.httpRoot() + base;
 }
 
-CrmModel::Reply CrmModel::customerSaveReply(FakeBackend& backend, const RecordedRequest& request)
+CrmModel::Reply CrmModel::customerSaveReply(ServiceHost& backend, const RecordedRequest& request)
 {
     QJsonObject data = paramOf(request).value(QStringLiteral("data")).toObject();
     if (data.value(QStringLiteral("Name")).toString().isEmpty())
-        return FakeBackend::crmEnvelope(ScriptedError, QStringLiteral("客户名称不能为空"));
+        return ServiceHost::crmEnvelope(ScriptedError, QStringLiteral("客户名称不能为空"));
     const bool created = data.value(QStringLiteral("ID")).toString().isEmpty();
     // A customer of another company than the saver's is not the saver's to change.
     if (!created &&
         foreignTo(Customers, data.value(QStringLiteral("ID")).toString(), userOf(request)))
-        return FakeBackend::crmEnvelope(ScriptedError, QStringLiteral("您没有权限"));
+        return ServiceHost::crmEnvelope(ScriptedError, QStringLiteral("您没有权限"));
     if (created)
         data.insert(QStringLiteral("ID"), QStringLiteral("new%1").arg(++savedCustomers_));
     // The stored record reads back like one the server made: the owner and

@@ -81,7 +81,7 @@ QList<CrmModel::Customer> CrmModel::numberedCustomers(int count)
     return customers;
 }
 
-void CrmModel::installCustomers(FakeBackend& backend)
+void CrmModel::installCustomers(ServiceHost& backend)
 {
     route(backend, QString::fromLatin1(kCustomerListPath),
           [this](const RecordedRequest& request, const QString& phone) { return customerListReply(request, phone); });

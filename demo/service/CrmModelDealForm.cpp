@@ -16,7 +16,7 @@ QString ungrouped(QString amount)
     return amount;
 }
 
-FakeBackend::Reply dealRefused(const QString& text) { return FakeBackend::crmEnvelope(CrmModel::ScriptedError, text); }
+ServiceHost::Reply dealRefused(const QString& text) { return ServiceHost::crmEnvelope(CrmModel::ScriptedError, text); }
 
 QString textOf(const QJsonValue& value)
 {
@@ -64,7 +64,7 @@ QJsonObject CrmModel::dealRecordJson(const Deal& d) const
     return o;
 }
 
-void CrmModel::installDealForm(FakeBackend& backend)
+void CrmModel::installDealForm(ServiceHost& backend)
 {
     route(backend, QString::fromLatin1(kDealGetPath),
           [this](const RecordedRequest& request, const QString&) { return dealGetReply(request); });

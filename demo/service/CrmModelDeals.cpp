@@ -71,7 +71,7 @@ QList<CrmModel::Deal> CrmModel::numberedDeals(int count)
     return deals;
 }
 
-void CrmModel::installDeals(FakeBackend& backend)
+void CrmModel::installDeals(ServiceHost& backend)
 {
     // The deal list (kDealListPath) is routed by the home lists, which hand
     // every other request on to dealListReply() (CrmModelHomeLists.cpp).

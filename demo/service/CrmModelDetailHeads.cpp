@@ -9,7 +9,7 @@
 
 namespace {
 
-FakeBackend::Reply headRefused() { return FakeBackend::crmEnvelope(CrmModel::ScriptedError, QStringLiteral("您没有权限")); }
+ServiceHost::Reply headRefused() { return ServiceHost::crmEnvelope(CrmModel::ScriptedError, QStringLiteral("您没有权限")); }
 
 bool listGrants(const QJsonArray& list, int entry)
 {
@@ -155,7 +155,7 @@ void CrmModel::fillHeadOf(int kind, const QString& id, QJsonObject& data) const
     data.insert(QStringLiteral("obj"), obj);
 }
 
-void CrmModel::installDetailHeads(FakeBackend& backend)
+void CrmModel::installDetailHeads(ServiceHost& backend)
 {
     for (const char* operation : {"modifyStage", "suspend", "resume", "disable"})
         route(backend, QStringLiteral("/rest/tarnOpportunity/") + QLatin1String(operation),

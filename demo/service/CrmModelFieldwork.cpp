@@ -8,14 +8,14 @@
 #include <QJsonObject>
 #include <QLocale>
 
-void CrmModel::answerFieldworkByDefault(FakeBackend& backend)
+void CrmModel::answerFieldworkByDefault(ServiceHost& backend)
 {
     // Every signed-in client asks for its links; none unless a test sets some.
     backend.onPost(QString::fromLatin1(kWebLinksPath),
-                   [](const RecordedRequest&) { return FakeBackend::crmEnvelope(0, QString(), QJsonObject()); });
+                   [](const RecordedRequest&) { return ServiceHost::crmEnvelope(0, QString(), QJsonObject()); });
 }
 
-void CrmModel::installFieldwork(FakeBackend& backend)
+void CrmModel::installFieldwork(ServiceHost& backend)
 {
     const QString root = backend.httpRoot();
     route(backend, QString::fromLatin1(kWebLinksPath),
@@ -56,7 +56,7 @@ void CrmModel::installFieldwork(FakeBackend& backend)
             recordSaveAct(request, phone, kCheckedIn, Customers, param.value(QStringLiteral("ID")).toVariant().toString(),
                           param.value(QStringLiteral("AddrName")).toString());
         // A sign-in answers with the bare envelope.
-        return FakeBackend::crmEnvelope(0, QString());
+        return ServiceHost::crmEnvelope(0, QString());
     });
     // 25 a page, newest first; a colleague's list is asked with `user`.
     route(backend, QString::fromLatin1(kTracePath), [this](const RecordedRequest& request, const QString& phone) {

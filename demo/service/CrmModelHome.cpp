@@ -16,11 +16,11 @@ QString homeSummaryKey(const QString& phone, const QString& type, const QString&
     return phone + QLatin1Char('|') + type + QLatin1Char('|') + scopeId;
 }
 
-FakeBackend::Reply homeOk(const QJsonValue& data) { return FakeBackend::crmEnvelope(0, QString(), data); }
+ServiceHost::Reply homeOk(const QJsonValue& data) { return ServiceHost::crmEnvelope(0, QString(), data); }
 
 } // namespace
 
-void CrmModel::answerHomeByDefault(FakeBackend& backend)
+void CrmModel::answerHomeByDefault(ServiceHost& backend)
 {
     CrmProfileModel::answerByDefault(backend); // the "me" tab asks for its summary at start-up
     backend.onPost(QString::fromLatin1(kHomeSummaryPath), [](const RecordedRequest&) { return homeOk(QJsonObject()); });
@@ -74,7 +74,7 @@ QJsonObject CrmModel::homeSummaryJson(const QList<Period>& periods, const QStrin
     return summary;
 }
 
-void CrmModel::installHome(FakeBackend& backend)
+void CrmModel::installHome(ServiceHost& backend)
 {
     installHomeLists(backend);
     route(backend, QString::fromLatin1(kHomeSummaryPath), [this](const RecordedRequest& request, const QString& phone) {

@@ -3,7 +3,7 @@
 // deals of one kind and the ten most valuable closed deals. Other requests
 // of the deal list path go on to the deal list's own answer.
 #include "CrmModel.h"
-#include "EarlierNames.h"
+#include "ServiceHost.h"
 
 #include <QDate>
 #include <QHash>
@@ -44,7 +44,7 @@ bool ofKind(const CrmModel::Deal& d, const QString& kind, bool dashboard)
 // The first and last day of a home figure's period, today's month, quarter or year.
 std::pair<QDate, QDate> homePeriod(const QString& timeType)
 {
-    const QDate today = FakeBackend::now().date();
+    const QDate today = ServiceHost::now().date();
     if (timeType == QLatin1String("2")) {
         const QDate first(today.year(), (today.month() - 1) / 3 * 3 + 1, 1);
         return {first, first.addMonths(3).addDays(-1)};
@@ -71,7 +71,7 @@ void putScripted(QJsonObject& data, const QString& key, const QJsonValue& script
 
 } // namespace
 
-void CrmModel::installHomeLists(FakeBackend& backend)
+void CrmModel::installHomeLists(ServiceHost& backend)
 {
     route(backend, QString::fromLatin1(kDealListPath),
           [this](const RecordedRequest& request, const QString& phone) { return homeDealListReply(request, phone); });

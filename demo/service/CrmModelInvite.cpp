@@ -65,44 +65,44 @@ QByteArray CrmInviteModel::cardImage(const QString& text)
     return bytes;
 }
 
-void CrmInviteModel::install(FakeBackend& backend)
+void CrmInviteModel::install(ServiceHost& backend)
 {
     const auto crmRoute = [this, &backend](const char* rawPath, auto handler) {
         const QString path = QString::fromLatin1(rawPath);
         backend.onPost(path, [this, path, handler](const RecordedRequest& request) {
             if (!tokenActive(request))
-                return FakeBackend::crmEnvelope(CrmModel::InvalidToken, QStringLiteral("登录已失效，请重新登录"));
+                return ServiceHost::crmEnvelope(CrmModel::InvalidToken, QStringLiteral("登录已失效，请重新登录"));
             if (failures_.remove(path))
-                return FakeBackend::crmEnvelope(kRefused, QStringLiteral("操作失败"));
+                return ServiceHost::crmEnvelope(kRefused, QStringLiteral("操作失败"));
             return handler(CrmModel::paramOf(request));
         });
     };
     crmRoute(kRegisterUrlPath, [this](const QJsonObject&) {
-        return FakeBackend::crmEnvelope(0, QString(), QJsonObject{{QStringLiteral("registerURL"), registerURL_}});
+        return ServiceHost::crmEnvelope(0, QString(), QJsonObject{{QStringLiteral("registerURL"), registerURL_}});
     });
     crmRoute(kContactStatePath, [this](const QJsonObject& param) {
         QJsonArray joined;
         for (const QJsonValue& number : param.value(QStringLiteral("contacts")).toArray())
             if (joined_.contains(number.toString()))
                 joined.append(number);
-        return FakeBackend::crmEnvelope(0, QString(), QJsonObject{{QStringLiteral("joined"), joined}});
+        return ServiceHost::crmEnvelope(0, QString(), QJsonObject{{QStringLiteral("joined"), joined}});
     });
     crmRoute(kJoinPath, [this](const QJsonObject& param) {
         joins_.append(param.value(QStringLiteral("invitorToken")).toString());
-        return FakeBackend::crmEnvelope(0, QString(), QJsonObject{});
+        return ServiceHost::crmEnvelope(0, QString(), QJsonObject{});
     });
     crmRoute(kInvitePath, [this](const QJsonObject& param) {
         invited_.append(param.value(QStringLiteral("mobile")).toString());
-        return FakeBackend::crmEnvelope(0, QString(), QJsonObject{});
+        return ServiceHost::crmEnvelope(0, QString(), QJsonObject{});
     });
     const auto imageRoute = [this, &backend](const char* rawPath,
                                              std::function<QString(const QString& userId, const QString& phone)> text) {
         backend.on("GET", QString::fromLatin1(rawPath), [this, text](const RecordedRequest& request) {
             if (!tokenActive(request))
-                return FakeBackend::textReply("forbidden", "text/plain", 403);
+                return ServiceHost::textReply("forbidden", "text/plain", 403);
             const QString phone = platform_.phoneOfToken(request.queryValue(QStringLiteral("access_token")));
             const QString userId = platform_.hasUser(phone) ? platform_.user(phone).muid : QString();
-            return FakeBackend::textReply(cardImage(text(userId, phone)), "image/png");
+            return ServiceHost::textReply(cardImage(text(userId, phone)), "image/png");
         });
     };
     imageRoute(kRegisterImagePath,

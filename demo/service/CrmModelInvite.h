@@ -1,6 +1,6 @@
 #pragma once
 
-#include "EarlierNames.h"
+#include "ServiceHost.h"
 
 #include <QSet>
 #include <QString>
@@ -9,7 +9,7 @@
 
 class AccountPlatformModel;
 
-// The invitation part of the CRM service for the FakeBackend:
+// The invitation part of the CRM service for the ServiceHost:
 //
 //   "/rest/tarnInvitation/getRegisterURL"    {"registerURL": the link set here}
 //   "/rest/tarnInvitation/getContactState"   {"joined": the numbers of "contacts" that joined}
@@ -35,7 +35,7 @@ public:
 
     explicit CrmInviteModel(AccountPlatformModel& platform);
 
-    void install(FakeBackend& backend);
+    void install(ServiceHost& backend);
 
     void setRegisterURL(const QString& url) { registerURL_ = url; }
     QString registerURL() const { return registerURL_; }

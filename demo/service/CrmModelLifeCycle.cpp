@@ -2,7 +2,7 @@
 // deals were won and when someone last wrote a record on it, one of its deals
 // or one of its contacts.
 #include "CrmModel.h"
-#include "EarlierNames.h"
+#include "ServiceHost.h"
 
 #include <QDate>
 #include <QJsonArray>
@@ -62,7 +62,7 @@ QHash<QString, QString> CrmModel::lifeCycles() const
         ++wins[d.accountId];
         keepLatest(lastWin, d.accountId, dayOf(d.endDate.isEmpty() ? d.discoverDate : d.endDate));
     }
-    const QDate today = FakeBackend::now().date();
+    const QDate today = ServiceHost::now().date();
     for (const Customer& c : customers_) {
         const QDate made = dayOf(c.created);
         QDate touched = made;

@@ -7,9 +7,9 @@
 
 namespace {
 
-FakeBackend::Reply crmOk(const QJsonValue& data)
+ServiceHost::Reply crmOk(const QJsonValue& data)
 {
-    return FakeBackend::crmEnvelope(0, QString(), data);
+    return ServiceHost::crmEnvelope(0, QString(), data);
 }
 
 int integerOf(const QJsonValue& value)
@@ -56,7 +56,7 @@ void CrmNoticeModel::addNotices(const QString& box, int count, int firstId, cons
         addNotice(notice(firstId + i, box, objType, QStringLiteral("通知%1").arg(firstId + i)));
 }
 
-void CrmNoticeModel::answerByDefault(FakeBackend& backend)
+void CrmNoticeModel::answerByDefault(ServiceHost& backend)
 {
     backend.onPost(QString::fromLatin1(kListPath), [](const RecordedRequest& request) {
         return crmOk(QJsonObject{
@@ -76,20 +76,20 @@ QString CrmNoticeModel::phoneOfCrm(const RecordedRequest& request) const
     return platform_.phoneOfToken(token);
 }
 
-void CrmNoticeModel::install(FakeBackend& backend)
+void CrmNoticeModel::install(ServiceHost& backend)
 {
     const auto route = [this, &backend](const char* rawPath, auto handler) {
         const QString path = QString::fromLatin1(rawPath);
         backend.onPost(path, [this, path, handler](const RecordedRequest& request) {
             const int delay = delays_.value(path);
             if (phoneOfCrm(request).isEmpty())
-                return FakeBackend::crmEnvelope(CrmModel::InvalidToken,
+                return ServiceHost::crmEnvelope(CrmModel::InvalidToken,
                                                 QStringLiteral("登录已失效，请重新登录"))
                     .withDelay(delay);
             auto failure = failures_.find(path);
             if (failure != failures_.end() && *failure > 0) {
                 --*failure;
-                return FakeBackend::crmEnvelope(kRefused, QStringLiteral("操作失败"))
+                return ServiceHost::crmEnvelope(kRefused, QStringLiteral("操作失败"))
                     .withDelay(delay);
             }
             return handler(request).withDelay(delay);
@@ -196,7 +196,7 @@ QList<int> CrmNoticeModel::unreadCounts(const QString& phone) const
     QList<int> counts{0, 0, 0, 0};
     if (outsideCompany(phone))
         return counts;
-    for (const QJsonObject& n : noticesOf(memberOf(phone), FakeBackend::now())) {
+    for (const QJsonObject& n : noticesOf(memberOf(phone), ServiceHost::now())) {
         const int b = integerOf(n.value(QStringLiteral("Box")));
         if (b >= 1 && b <= 4 && integerOf(n.value(QStringLiteral("IsRead"))) == 0)
             ++counts[b - 1];
@@ -207,7 +207,7 @@ QList<int> CrmNoticeModel::unreadCounts(const QString& phone) const
 CrmNoticeModel::Reply CrmNoticeModel::readAllReply(const RecordedRequest& request)
 {
     if (CrmModel::paramOf(request).value(QStringLiteral("timestamp")).toString().isEmpty())
-        return FakeBackend::crmEnvelope(kRefused, QStringLiteral("缺少时间戳"));
+        return ServiceHost::crmEnvelope(kRefused, QStringLiteral("缺少时间戳"));
     if (outsideCompany(phoneOfCrm(request)))
         return crmOk(QJsonObject{});
     QSet<QString>& read = readBy_[memberOf(phoneOfCrm(request))];
@@ -221,7 +221,7 @@ CrmNoticeModel::Reply CrmNoticeModel::readAllReply(const RecordedRequest& reques
 
 // --- A user's own feed, on the CRM model's record and dynamics pages. ------------------
 
-FakeBackend::Reply CrmModel::personalPageReply(bool dynamics, const RecordedRequest& request) const
+ServiceHost::Reply CrmModel::personalPageReply(bool dynamics, const RecordedRequest& request) const
 {
     const QJsonObject param = paramOf(request);
     QString user = param.value(QStringLiteral("user")).toString();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "EarlierNames.h"
+#include "ServiceHost.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -15,7 +15,7 @@
 
 class AccountPlatformModel;
 
-// The notices of the CRM service for the FakeBackend: a notice with a "To"
+// The notices of the CRM service for the ServiceHost: a notice with a "To"
 // (a member ID) is that user's, one without it everyone's, and each user
 // reads them for themselves:
 //
@@ -37,10 +37,10 @@ public:
 
     explicit CrmNoticeModel(AccountPlatformModel& platform);
 
-    void install(FakeBackend& backend);
+    void install(ServiceHost& backend);
     // An empty box without counts and an accepted read-all for anyone: what a
     // signed-in client gets from a back end that scripts no notices.
-    static void answerByDefault(FakeBackend& backend);
+    static void answerByDefault(ServiceHost& backend);
 
     // A notice {ID, NoticeType, Ico, Content, IsRead, ObjType, Time, ObjID, Box, To?, ...}; added
     // last.
@@ -91,7 +91,7 @@ public:
                               const QString& noticeType = QStringLiteral("1"), int ico = 1);
 
 private:
-    using Reply = FakeBackend::Reply;
+    using Reply = ServiceHost::Reply;
     QString phoneOfCrm(const RecordedRequest& request) const;
     bool outsideCompany(const QString& phone) const { return inCompany_ && !inCompany_(phone); }
     Reply listReply(const RecordedRequest& request);

@@ -122,7 +122,7 @@ QJsonObject CrmModel::paymentJson(const Payment& p) const
     return o;
 }
 
-void CrmModel::installPayments(FakeBackend& backend)
+void CrmModel::installPayments(ServiceHost& backend)
 {
     route(backend, QString::fromLatin1(kPaymentListPath),
           [this](const RecordedRequest& request, const QString&) { return paymentListReply(request); });
@@ -145,7 +145,7 @@ void CrmModel::installPayments(FakeBackend& backend)
         for (const Payment& p : payments_)
             if (p.id == id)
                 return ok(paymentJson(p));
-        return FakeBackend::crmEnvelope(ScriptedError, QStringLiteral("该回款不存在"));
+        return ServiceHost::crmEnvelope(ScriptedError, QStringLiteral("该回款不存在"));
     });
 }
 
@@ -225,7 +225,7 @@ CrmModel::Reply CrmModel::paymentSaveReply(const RecordedRequest& request, const
             const qint64 left = qMax<qint64>(0, whole - qRound64(paidOn(d, id) * 100));
             if (cents(textOf(data, "Amount")) <= left)
                 return std::nullopt;
-            return FakeBackend::crmEnvelope(ScriptedError,
+            return ServiceHost::crmEnvelope(ScriptedError,
                                             QStringLiteral("回款金额不能超过生意未回款的金额 ￥%1")
                                                 .arg(amountDisplay(double(left) / 100)));
         }
@@ -237,17 +237,17 @@ CrmModel::Reply CrmModel::paymentSaveReply(const RecordedRequest& request, const
             if (p.id == id)
                 kept = &p;
         if (!kept)
-            return FakeBackend::crmEnvelope(ScriptedError, QStringLiteral("该回款不存在"));
+            return ServiceHost::crmEnvelope(ScriptedError, QStringLiteral("该回款不存在"));
         if (kept->ownerId != saver.muid || !paymentVisibleTo(*kept, phone))
-            return FakeBackend::crmEnvelope(ScriptedError, QStringLiteral("您没有权限"));
+            return ServiceHost::crmEnvelope(ScriptedError, QStringLiteral("您没有权限"));
         if (const std::optional<Reply> refusal = beyondTheDeal(kept->dealId))
             return *refusal;
     } else {
         if (dealId.isEmpty())
-            return FakeBackend::crmEnvelope(ScriptedError, QStringLiteral("请选择生意"));
+            return ServiceHost::crmEnvelope(ScriptedError, QStringLiteral("请选择生意"));
         // A payment is recorded on a deal the saver may see.
         if (rightsFromChart_ && !relatedTo(Deals, dealId, phone))
-            return FakeBackend::crmEnvelope(ScriptedError, QStringLiteral("您没有权限"));
+            return ServiceHost::crmEnvelope(ScriptedError, QStringLiteral("您没有权限"));
         if (const std::optional<Reply> refusal = beyondTheDeal(dealId))
             return *refusal;
         int last = 0;
@@ -294,12 +294,12 @@ CrmModel::Reply CrmModel::paymentDeleteReply(const RecordedRequest& request, con
         if (payments_.at(i).id != id)
             continue;
         if (payments_.at(i).ownerId != platform_.user(phone).muid || !paymentVisibleTo(payments_.at(i), phone))
-            return FakeBackend::crmEnvelope(ScriptedError, QStringLiteral("您没有权限"));
+            return ServiceHost::crmEnvelope(ScriptedError, QStringLiteral("您没有权限"));
         notePaymentDay(payments_.at(i).paymentTime);
         payments_.removeAt(i);
-        return FakeBackend::crmEnvelope(0, QString());
+        return ServiceHost::crmEnvelope(0, QString());
     }
-    return FakeBackend::crmEnvelope(ScriptedError, QStringLiteral("该回款不存在"));
+    return ServiceHost::crmEnvelope(ScriptedError, QStringLiteral("该回款不存在"));
 }
 
 void CrmModel::notePaymentDay(const QString& paymentTime)

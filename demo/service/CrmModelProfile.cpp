@@ -15,13 +15,13 @@ QString formField(const RecordedRequest& request, const char* name)
     return request.field(QString::fromLatin1(name)).value_or(QString());
 }
 
-FakeBackend::Reply crmOk(const QJsonValue& data) { return FakeBackend::crmEnvelope(0, QString(), data); }
+ServiceHost::Reply crmOk(const QJsonValue& data) { return ServiceHost::crmEnvelope(0, QString(), data); }
 
 } // namespace
 
 CrmProfileModel::CrmProfileModel(AccountPlatformModel& platform) : platform_(platform) {}
 
-void CrmProfileModel::answerByDefault(FakeBackend& backend)
+void CrmProfileModel::answerByDefault(ServiceHost& backend)
 {
     backend.onPost(QString::fromLatin1(kSummaryPath), [](const RecordedRequest& request) {
         const QString id = CrmModel::paramOf(request).value(QStringLiteral("ID")).toString();
@@ -132,7 +132,7 @@ void CrmProfileModel::setHonors(const QString& id, const QString& type, const QJ
     honors_.insert(id + QLatin1Char('|') + type, groups);
 }
 
-void CrmProfileModel::install(FakeBackend& backend)
+void CrmProfileModel::install(ServiceHost& backend)
 {
     root_ = backend.httpRoot();
     const auto crmRoute = [this, &backend](const char* rawPath, auto handler) {
@@ -141,10 +141,10 @@ void CrmProfileModel::install(FakeBackend& backend)
             const int delay = delays_.value(path);
             const QString phone = phoneOfCrm(request);
             if (phone.isEmpty())
-                return FakeBackend::crmEnvelope(CrmModel::InvalidToken, QStringLiteral("登录已失效，请重新登录"))
+                return ServiceHost::crmEnvelope(CrmModel::InvalidToken, QStringLiteral("登录已失效，请重新登录"))
                     .withDelay(delay);
             if (takeFailure(path))
-                return FakeBackend::crmEnvelope(kRefused, QStringLiteral("操作失败")).withDelay(delay);
+                return ServiceHost::crmEnvelope(kRefused, QStringLiteral("操作失败")).withDelay(delay);
             return handler(request, phone).withDelay(delay);
         });
     };
@@ -169,7 +169,7 @@ CrmProfileModel::Reply CrmProfileModel::summaryReply(const RecordedRequest& requ
 {
     const QString id = CrmModel::paramOf(request).value(QStringLiteral("ID")).toString();
     if (hiddenFrom(id, phone))
-        return FakeBackend::crmEnvelope(kRefused, QStringLiteral("您没有权限"));
+        return ServiceHost::crmEnvelope(kRefused, QStringLiteral("您没有权限"));
     QJsonObject obj = shownUser(id, phone);
     if (obj.isEmpty())
         obj = QJsonObject{{QStringLiteral("ID"), id}};
@@ -191,10 +191,10 @@ CrmProfileModel::Reply CrmProfileModel::getReply(const RecordedRequest& request,
 {
     const QString id = CrmModel::paramOf(request).value(QStringLiteral("ID")).toString();
     if (hiddenFrom(id, phone))
-        return FakeBackend::crmEnvelope(kRefused, QStringLiteral("您没有权限"));
+        return ServiceHost::crmEnvelope(kRefused, QStringLiteral("您没有权限"));
     const QJsonObject record = shownUser(id, phone);
     if (record.isEmpty())
-        return FakeBackend::crmEnvelope(kRefused, QStringLiteral("用户不存在"));
+        return ServiceHost::crmEnvelope(kRefused, QStringLiteral("用户不存在"));
     return crmOk(record);
 }
 
@@ -203,7 +203,7 @@ CrmProfileModel::Reply CrmProfileModel::saveReply(const RecordedRequest& request
     const QJsonObject data = CrmModel::paramOf(request).value(QStringLiteral("data")).toObject();
     const QString id = muidOf(phone);
     if (data.isEmpty() || id.isEmpty())
-        return FakeBackend::crmEnvelope(kRefused, QStringLiteral("没有要保存的内容"));
+        return ServiceHost::crmEnvelope(kRefused, QStringLiteral("没有要保存的内容"));
     QJsonObject change = data;
     change.insert(QStringLiteral("ID"), id);
     setUser(change);
@@ -222,7 +222,7 @@ CrmProfileModel::Reply CrmProfileModel::honorReply(const RecordedRequest& reques
         id = muidOf(phone);
     const QString type = param.value(QStringLiteral("type")).toString();
     if (hiddenFrom(id, phone))
-        return FakeBackend::crmEnvelope(kRefused, QStringLiteral("您没有权限"));
+        return ServiceHost::crmEnvelope(kRefused, QStringLiteral("您没有权限"));
     // Titles are the company's: another company has none of them.
     if (inCompany_ && !inCompany_(phone))
         return crmOk(QJsonObject{{QStringLiteral("list"), QJsonArray()}});
@@ -244,7 +244,7 @@ CrmProfileModel::Reply CrmProfileModel::honorReply(const RecordedRequest& reques
     return crmOk(QJsonObject{{QStringLiteral("list"), groups}});
 }
 
-CrmProfileModel::Reply CrmProfileModel::avatarReply(FakeBackend& backend, const RecordedRequest& request)
+CrmProfileModel::Reply CrmProfileModel::avatarReply(ServiceHost& backend, const RecordedRequest& request)
 {
     const QString token = formField(request, "access_token");
     QString phone;
@@ -254,9 +254,9 @@ CrmProfileModel::Reply CrmProfileModel::avatarReply(FakeBackend& backend, const 
     if (phone.isEmpty() && !token.isEmpty() && platform_.isTokenActive(token) && !imTokens_.contains(platform_.phoneOfToken(token)))
         phone = platform_.phoneOfToken(token);
     if (phone.isEmpty())
-        return FakeBackend::imReply(10001, QStringLiteral("登录已失效"));
+        return ServiceHost::imReply(10001, QStringLiteral("登录已失效"));
     if (takeFailure(QString::fromLatin1(kAvatarPath)))
-        return FakeBackend::imReply(1, QStringLiteral("上传失败"));
+        return ServiceHost::imReply(1, QStringLiteral("上传失败"));
     const QList<MultipartPart> files = [&] {
         QList<MultipartPart> found;
         for (const MultipartPart& part : request.multipartParts())
@@ -267,12 +267,12 @@ CrmProfileModel::Reply CrmProfileModel::avatarReply(FakeBackend& backend, const 
     if (files.size() != 1 || files.first().name != QLatin1String("avatar") ||
         files.first().fileName != QLatin1String("attachment0.jpg") || files.first().contentType != "image/jpeg" ||
         files.first().bytes.isEmpty())
-        return FakeBackend::imReply(1, QStringLiteral("头像格式不对"));
+        return ServiceHost::imReply(1, QStringLiteral("头像格式不对"));
     const QString path = QStringLiteral("/avatars/%1-%2.jpg").arg(muidOf(phone)).arg(++uploads_);
     // At every size the client asks a picture for (a chat's sender, a member's tile).
     for (const char* size : {"", ".thumb.jpg", ".middle.jpg", ".big.jpg"})
-        backend.on("GET", path + QLatin1String(size), FakeBackend::textReply(files.first().bytes, "image/jpeg"));
+        backend.on("GET", path + QLatin1String(size), ServiceHost::textReply(files.first().bytes, "image/jpeg"));
     const QString address = backend.httpRoot() + path;
     setUser(QJsonObject{{QStringLiteral("ID"), muidOf(phone)}, {QStringLiteral("Avatar"), address}});
-    return FakeBackend::imReply(0, QStringLiteral("修改头像成功"), QJsonObject{{QStringLiteral("avatar"), address}});
+    return ServiceHost::imReply(0, QStringLiteral("修改头像成功"), QJsonObject{{QStringLiteral("avatar"), address}});
 }

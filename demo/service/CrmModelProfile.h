@@ -1,6 +1,6 @@
 #pragma once
 
-#include "EarlierNames.h"
+#include "ServiceHost.h"
 
 #include <QHash>
 #include <QJsonArray>
@@ -11,7 +11,7 @@
 class AccountPlatformModel;
 
 // The profile part of the CRM service, and the messenger's avatar upload,
-// for the FakeBackend. The users are the account platform's (a CRM user's
+// for the ServiceHost. The users are the account platform's (a CRM user's
 // `ID` is the platform user's muid) and the colleagues set here:
 //
 //   "/rest/tarnUser/summary"       {"obj": the user of "ID", "relation", "wmpUrl"}: relation 1 for the
@@ -39,10 +39,10 @@ public:
 
     explicit CrmProfileModel(AccountPlatformModel& platform);
 
-    void install(FakeBackend& backend);
+    void install(ServiceHost& backend);
     // A summary {"obj": {"ID"}, "relation": 1} for anyone: what a signed-in
     // client gets from a back end that scripts no profile.
-    static void answerByDefault(FakeBackend& backend);
+    static void answerByDefault(ServiceHost& backend);
 
     // A colleague's (or, with a platform user's muid, the user's own) CRM
     // record; its fields override what the platform gives.
@@ -82,7 +82,7 @@ public:
     static QJsonObject honor(const QString& timeType, const QString& honor, const QString& term, const QString& dept);
 
 private:
-    using Reply = FakeBackend::Reply;
+    using Reply = ServiceHost::Reply;
     QString phoneOfCrm(const RecordedRequest& request) const;
     QString muidOf(const QString& phone) const;
     // Whether the profile of `id` is kept from the user (setCompanyRule).
@@ -92,7 +92,7 @@ private:
     Reply getReply(const RecordedRequest& request, const QString& phone) const;
     Reply saveReply(const RecordedRequest& request, const QString& phone);
     Reply honorReply(const RecordedRequest& request, const QString& phone) const;
-    Reply avatarReply(FakeBackend& backend, const RecordedRequest& request);
+    Reply avatarReply(ServiceHost& backend, const RecordedRequest& request);
 
     AccountPlatformModel& platform_;
     QHash<QString, QJsonObject> users_;

@@ -27,13 +27,13 @@ void CrmModel::setActivityRecord(const QJsonObject& record)
     indexRecord(record.value(kId).toString());
 }
 
-void CrmModel::installRecordDetail(FakeBackend& backend)
+void CrmModel::installRecordDetail(ServiceHost& backend)
 {
     route(backend, QString::fromLatin1(kRecordGetPath), [this](const RecordedRequest& request, const QString& phone) {
         // A record kept only on an object's timeline opens too (a dynamic names it).
         const std::optional<QJsonObject> found = findRecord(paramOf(request).value(kId).toString());
         if (!found)
-            return FakeBackend::crmEnvelope(ScriptedError, QStringLiteral("记录不存在"));
+            return ServiceHost::crmEnvelope(ScriptedError, QStringLiteral("记录不存在"));
         return ok(recordsShownTo({*found}, phone).first());
     });
     route(backend, QString::fromLatin1(kRecordLikePath),
@@ -46,11 +46,11 @@ void CrmModel::installRecordDetail(FakeBackend& backend)
         const QString id = paramOf(request).value(kId).toString();
         const std::optional<QJsonObject> found = findRecord(id);
         if (!found)
-            return FakeBackend::crmEnvelope(ScriptedError, QStringLiteral("记录不存在"));
+            return ServiceHost::crmEnvelope(ScriptedError, QStringLiteral("记录不存在"));
         if (recordsShownTo({*found}, phone).first().toObject().value(QStringLiteral("CanDel")).toString() != QLatin1String("1"))
-            return FakeBackend::crmEnvelope(ScriptedError, QStringLiteral("您没有权限"));
+            return ServiceHost::crmEnvelope(ScriptedError, QStringLiteral("您没有权限"));
         removeRecord(id);
-        return FakeBackend::crmEnvelope(0, QString());
+        return ServiceHost::crmEnvelope(0, QString());
     });
 }
 
@@ -59,9 +59,9 @@ CrmModel::Reply CrmModel::likeReply(const RecordedRequest& request, const QStrin
     const QJsonObject param = paramOf(request);
     std::optional<QJsonObject> found = findRecord(param.value(kId).toString());
     if (!found)
-        return FakeBackend::crmEnvelope(ScriptedError, QStringLiteral("记录不存在"));
+        return ServiceHost::crmEnvelope(ScriptedError, QStringLiteral("记录不存在"));
     if (!writableBy(*found, phone))
-        return FakeBackend::crmEnvelope(ScriptedError, QStringLiteral("您没有权限"));
+        return ServiceHost::crmEnvelope(ScriptedError, QStringLiteral("您没有权限"));
     const AccountPlatformModel::User& user = platform_.user(phone);
     QJsonArray likes;
     for (const QJsonValue& like : found->value(kLike).toArray())
@@ -77,7 +77,7 @@ CrmModel::Reply CrmModel::likeReply(const RecordedRequest& request, const QStrin
         recordActOnRecord(request, phone, kLiked, *found);
         noticeOnRecord(phone, *found, std::nullopt, request.time());
     }
-    return FakeBackend::crmEnvelope(0, QString());
+    return ServiceHost::crmEnvelope(0, QString());
 }
 
 CrmModel::Reply CrmModel::commentReply(const RecordedRequest& request, const QString& phone)
@@ -85,9 +85,9 @@ CrmModel::Reply CrmModel::commentReply(const RecordedRequest& request, const QSt
     const QJsonObject param = paramOf(request);
     std::optional<QJsonObject> found = findRecord(param.value(kId).toString());
     if (!found)
-        return FakeBackend::crmEnvelope(ScriptedError, QStringLiteral("记录不存在"));
+        return ServiceHost::crmEnvelope(ScriptedError, QStringLiteral("记录不存在"));
     if (!writableBy(*found, phone))
-        return FakeBackend::crmEnvelope(ScriptedError, QStringLiteral("您没有权限"));
+        return ServiceHost::crmEnvelope(ScriptedError, QStringLiteral("您没有权限"));
     QJsonObject comment{{kId, QStringLiteral("cm%1").arg(++savedComments_)},
                         // When it was written, as every comment shows its time.
                         {QStringLiteral("Time"), request.time().toString(QStringLiteral("yyyy-MM-dd HH:mm"))},
@@ -118,12 +118,12 @@ CrmModel::Reply CrmModel::deleteCommentReply(const RecordedRequest& request, con
                 continue;
             // Only its author deletes a comment.
             if (comment.value(QStringLiteral("OwnerID")).toObject().value(kId).toString() != platform_.user(phone).muid)
-                return FakeBackend::crmEnvelope(ScriptedError, QStringLiteral("您没有权限"));
+                return ServiceHost::crmEnvelope(ScriptedError, QStringLiteral("您没有权限"));
             comments.removeAt(i);
             record.insert(kComment, comments);
             storeRecord(record);
-            return FakeBackend::crmEnvelope(0, QString());
+            return ServiceHost::crmEnvelope(0, QString());
         }
     }
-    return FakeBackend::crmEnvelope(ScriptedError, QStringLiteral("评论不存在"));
+    return ServiceHost::crmEnvelope(ScriptedError, QStringLiteral("评论不存在"));
 }

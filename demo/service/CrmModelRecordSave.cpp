@@ -37,15 +37,15 @@ QJsonObject CrmModel::userPerson(const QString& phone) const
     return person;
 }
 
-void CrmModel::installRecordSave(FakeBackend& backend)
+void CrmModel::installRecordSave(ServiceHost& backend)
 {
-    FakeBackend* server = &backend;
+    ServiceHost* server = &backend;
     route(backend, QString::fromLatin1(kRecordSavePath), [this, server](const RecordedRequest& request, const QString& phone) {
         return recordSaveReply(*server, request, phone);
     });
 }
 
-CrmModel::Reply CrmModel::recordSaveReply(FakeBackend& backend, const RecordedRequest& request, const QString& phone)
+CrmModel::Reply CrmModel::recordSaveReply(ServiceHost& backend, const RecordedRequest& request, const QString& phone)
 {
     const QJsonObject param = paramOf(request);
     const QJsonObject data = param.value(QStringLiteral("data")).toObject();
@@ -57,7 +57,7 @@ CrmModel::Reply CrmModel::recordSaveReply(FakeBackend& backend, const RecordedRe
     if (rightsFromChart_ && !origin.isEmpty()) {
         const QString kind = origin.value(QStringLiteral("ObjType")).toString();
         if (!relatedTo(kind == QLatin1String("4") ? Deals : kind == QLatin1String("2") ? Contacts : Customers, objectId, phone))
-            return FakeBackend::crmEnvelope(ScriptedError, QStringLiteral("您没有权限"));
+            return ServiceHost::crmEnvelope(ScriptedError, QStringLiteral("您没有权限"));
     }
     if (origin.isEmpty())
         origin = QJsonObject{{QStringLiteral("Name"), customerRecords_.value(objectId).value(QStringLiteral("Name")).toString()},
@@ -105,8 +105,8 @@ CrmModel::Reply CrmModel::recordSaveReply(FakeBackend& backend, const RecordedRe
                 if (viewer.isEmpty() || !holder ||
                     recordCompanies_.value(recordId) != companyOf(viewer) ||
                     (rightsFromChart_ && !recordVisibleTo(*holder, viewer)))
-                    return FakeBackend::textReply("您没有权限", "text/plain; charset=utf-8", 403);
-                return FakeBackend::textReply(bytes, "application/octet-stream");
+                    return ServiceHost::textReply("您没有权限", "text/plain; charset=utf-8", 403);
+                return ServiceHost::textReply(bytes, "application/octet-stream");
             });
         if (type == QLatin1String("4"))
             sound = QJsonObject{{QStringLiteral("Length"), savedRecordText(data, "Length")},
@@ -123,7 +123,7 @@ CrmModel::Reply CrmModel::recordSaveReply(FakeBackend& backend, const RecordedRe
     recordCompanies_.insert(record.value(kSavedRecordId).toString(), companyOf(phone));
     savedRecordOrder_.prepend(record.value(kSavedRecordId).toString());
     recordActOnRecord(request, phone, kWrote, record);
-    return FakeBackend::crmEnvelope(0, QString());
+    return ServiceHost::crmEnvelope(0, QString());
 }
 
 QJsonObject CrmModel::originOf(const QString& objectId) const

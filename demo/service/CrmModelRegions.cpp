@@ -117,7 +117,7 @@ void CrmModel::setRegions(const QString& version, const QJsonArray& provinces)
     regions_ = provinces;
 }
 
-void CrmModel::installRegions(FakeBackend& backend)
+void CrmModel::installRegions(ServiceHost& backend)
 {
     route(backend, QString::fromLatin1(kRegionPath), [this](const RecordedRequest&, const QString&) {
         return ok(QJsonObject{{QStringLiteral("version"), regionVersion_},

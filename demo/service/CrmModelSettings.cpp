@@ -53,23 +53,23 @@ void VersionServiceModel::reset()
     delayMs_ = 0;
 }
 
-FakeReply VersionServiceModel::reply(const QJsonValue& json, TestCompression::Compression compression)
+ServiceReply VersionServiceModel::reply(const QJsonValue& json, ServiceCompression::Compression compression)
 {
-    const QByteArray base64 = FakeBackend::compactJson(json).toBase64();
-    return FakeBackend::textReply(TestCompression::compress(base64, compression), "application/octet-stream");
+    const QByteArray base64 = ServiceHost::compactJson(json).toBase64();
+    return ServiceHost::textReply(ServiceCompression::compress(base64, compression), "application/octet-stream");
 }
 
-FakeReply VersionServiceModel::current() const
+ServiceReply VersionServiceModel::current() const
 {
     const QJsonArray info =
         info_.isEmpty() ? infoFor(AppConfig::shared().shortVersion(), QString::fromLatin1(kDefaultAddress)) : info_;
-    FakeReply answer = reply(QJsonObject{{"result", QJsonArray{status_}}, {"info", info}},
-                             compressed_ ? TestCompression::Compression::Gzip : TestCompression::Compression::None);
+    ServiceReply answer = reply(QJsonObject{{"result", QJsonArray{status_}}, {"info", info}},
+                             compressed_ ? ServiceCompression::Compression::Gzip : ServiceCompression::Compression::None);
     answer.delayMs = delayMs_;
     return answer;
 }
 
-void VersionServiceModel::install(FakeBackend& backend)
+void VersionServiceModel::install(ServiceHost& backend)
 {
     backend.onPost(QString::fromLatin1(kPath), [this](const RecordedRequest&) { return current(); });
 }

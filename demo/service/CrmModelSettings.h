@@ -1,11 +1,13 @@
 #pragma once
 
-#include "EarlierNames.h"
+#include "ServiceHost.h"
+#include "ServiceReply.h"
+#include "ServiceCompression.h"
 
 #include <QJsonArray>
 #include <QString>
 
-// The version-query service for the FakeBackend: "/clientapi/ver/query"
+// The version-query service for the ServiceHost: "/clientapi/ver/query"
 // answers the compressed Base64 text of {"result": [status], "info": [version,
 // title, notes, address]}. By default it publishes the running version, so
 // no client meets an update alert; a test or scenario scripts another
@@ -28,14 +30,14 @@ public:
     // Back to the running version, on time.
     void reset();
 
-    void install(FakeBackend& backend);
+    void install(ServiceHost& backend);
 
     // The service's reply for a JSON answer (gzip unless said otherwise).
-    static FakeReply reply(const QJsonValue& json,
-                           TestCompression::Compression compression = TestCompression::Compression::Gzip);
+    static ServiceReply reply(const QJsonValue& json,
+                           ServiceCompression::Compression compression = ServiceCompression::Compression::Gzip);
 
 private:
-    FakeReply current() const;
+    ServiceReply current() const;
 
     QString status_ = QStringLiteral("E000");
     QJsonArray info_;  // empty: the running version

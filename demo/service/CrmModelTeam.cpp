@@ -42,7 +42,7 @@ QString portraitYuan(double amount)
     return QStringLiteral("￥") + QLocale(QLocale::English).toString(qint64(std::llround(amount)));
 }
 
-FakeBackend::Reply refused() { return FakeBackend::crmEnvelope(CrmModel::ScriptedError, QStringLiteral("您没有权限")); }
+ServiceHost::Reply refused() { return ServiceHost::crmEnvelope(CrmModel::ScriptedError, QStringLiteral("您没有权限")); }
 
 } // namespace
 
@@ -71,7 +71,7 @@ QJsonObject CrmModel::personJson(const QString& id) const
     return QJsonObject{{QStringLiteral("ID"), id}};
 }
 
-void CrmModel::installTeam(FakeBackend& backend)
+void CrmModel::installTeam(ServiceHost& backend)
 {
     for (int kind : {Customers, Deals, Contacts}) {
         route(backend, teamPath(kind, QStringLiteral("getRelUsers")),
@@ -118,7 +118,7 @@ void CrmModel::installTeam(FakeBackend& backend)
               } else if (portraits_.contains(id)) {
                   return ok(portraits_.value(id));
               }
-              return FakeBackend::crmEnvelope(ScriptedError, QStringLiteral("客户不存在"));
+              return ServiceHost::crmEnvelope(ScriptedError, QStringLiteral("客户不存在"));
           });
 }
 
@@ -239,7 +239,7 @@ CrmModel::Reply CrmModel::teamChange(int kind, const QString& operation, const R
     const Team changed = team;
     keepTeam(kind, id, ownerChanged ? std::optional<QString>(changed.ownerId) : std::nullopt, changed.relUserIds);
     noticeAddedToTeam(kind, id, before, phone, request.time());
-    return FakeBackend::crmEnvelope(0, QString());
+    return ServiceHost::crmEnvelope(0, QString());
 }
 
 QJsonArray CrmModel::peopleJson(const QStringList& ids) const
@@ -336,7 +336,7 @@ CrmModel::Reply CrmModel::dealContactChange(bool attach, const RecordedRequest& 
     } else {
         ids.removeAll(param.value(QStringLiteral("contactID")).toString());
     }
-    return FakeBackend::crmEnvelope(0, QString());
+    return ServiceHost::crmEnvelope(0, QString());
 }
 
 QJsonObject CrmModel::countedPortrait(const QString& customerId) const

@@ -5,7 +5,7 @@
 #include <QJsonArray>
 #include <QSet>
 
-QString DiscussionModel::tileAddress(const FakeBackend& backend, const QString& tile)
+QString DiscussionModel::tileAddress(const ServiceHost& backend, const QString& tile)
 {
     return backend.httpRoot() + QStringLiteral("/tiles/") + tile;
 }
@@ -17,9 +17,9 @@ QColor DiscussionModel::tileColour(const QString& tile)
     return colours.at(static_cast<qsizetype>(qHash(tile) % static_cast<size_t>(colours.size())));
 }
 
-void DiscussionModel::install(FakeBackend& backend)
+void DiscussionModel::install(ServiceHost& backend)
 {
-    FakeBackend* server = &backend;
+    ServiceHost* server = &backend;
     backend.onPost(QString::fromLatin1(kListPath), [this, server](const RecordedRequest&) {
         return listReply(*server).withDelay(delayMs_);
     });
@@ -37,12 +37,12 @@ void DiscussionModel::install(FakeBackend& backend)
             backend.on("GET", path, WeChatModel::picture(tileColour(tile), 16));
 }
 
-FakeReply DiscussionModel::listReply(const FakeBackend& backend) const
+ServiceReply DiscussionModel::listReply(const ServiceHost& backend) const
 {
     if (listReply_ == ListReply::WrongShape)
-        return FakeBackend::jsonReply(QJsonArray{QJsonObject{{"id", "1"}}});
+        return ServiceHost::jsonReply(QJsonArray{QJsonObject{{"id", "1"}}});
     if (listReply_ == ListReply::Failure)
-        return FakeBackend::imReply("30001", QStringLiteral("讨论组加载失败"), QJsonValue::Undefined,
+        return ServiceHost::imReply("30001", QStringLiteral("讨论组加载失败"), QJsonValue::Undefined,
                                     QJsonObject{{"tip_level", 1}});
     QJsonArray list;
     for (const Group& group : groups_) {
@@ -51,17 +51,17 @@ FakeReply DiscussionModel::listReply(const FakeBackend& backend) const
             avatars.append(member.tile.isEmpty() ? QString() : tileAddress(backend, member.tile));
         list.append(QJsonObject{{"id", group.id}, {"name", group.name}, {"avatar", avatars}});
     }
-    return FakeBackend::imReply(0, "", list);
+    return ServiceHost::imReply(0, "", list);
 }
 
-FakeReply DiscussionModel::membersReply(const FakeBackend& backend, const RecordedRequest& request) const
+ServiceReply DiscussionModel::membersReply(const ServiceHost& backend, const RecordedRequest& request) const
 {
     const QString id = request.field(QStringLiteral("groupId")).value_or(QString());
     for (const Group& group : groups_) {
         if (group.id != id)
             continue;
         if (group.membersWrongShape)
-            return FakeBackend::jsonReply(QJsonArray{QJsonObject{{"member_id", "x"}}});
+            return ServiceHost::jsonReply(QJsonArray{QJsonObject{{"member_id", "x"}}});
         QJsonArray members;
         for (const Member& member : group.members)
             members.append(QJsonObject{{"member_id", member.id},
@@ -69,8 +69,8 @@ FakeReply DiscussionModel::membersReply(const FakeBackend& backend, const Record
                                        {"name", member.name},
                                        {"avatar", member.tile.isEmpty() ? QString() : tileAddress(backend, member.tile)},
                                        {"Dept", member.dept}});
-        return FakeBackend::imReply(0, "", members);
+        return ServiceHost::imReply(0, "", members);
     }
-    return FakeBackend::imReply("30002", QStringLiteral("讨论组不存在"), QJsonValue::Undefined,
+    return ServiceHost::imReply("30002", QStringLiteral("讨论组不存在"), QJsonValue::Undefined,
                                 QJsonObject{{"tip_level", 1}});
 }

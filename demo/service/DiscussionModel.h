@@ -1,13 +1,14 @@
 #pragma once
 
-#include "EarlierNames.h"
+#include "ServiceHost.h"
+#include "ServiceReply.h"
 
 #include <QColor>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
-// The messenger's discussion groups on the FakeBackend: the group list and
+// The messenger's discussion groups on the ServiceHost: the group list and
 // each group's members ("/rest/im/getDiscussionGroupList",
 // "/rest/im/getDiscussionGroupMember", IM replies), and the avatar pictures
 // both point at, served as small one-colour PNG tiles under "/tiles/<name>"
@@ -43,19 +44,19 @@ public:
     // Both commands answer this much later (0: at once).
     void setReplyDelay(int ms) { delayMs_ = ms; }
     // Routes the two commands and the tiles of every member added so far.
-    void install(FakeBackend& backend);
+    void install(ServiceHost& backend);
     // Off: install() leaves the members' tiles to whoever serves every
     // person's picture (the demo).
     void setServesTiles(bool serves) { servesTiles_ = serves; }
 
     // The address of a tile on `backend`.
-    static QString tileAddress(const FakeBackend& backend, const QString& tile);
+    static QString tileAddress(const ServiceHost& backend, const QString& tile);
     // The colour each tile name is drawn in (stable per name).
     static QColor tileColour(const QString& tile);
 
 private:
-    FakeReply listReply(const FakeBackend& backend) const;
-    FakeReply membersReply(const FakeBackend& backend, const RecordedRequest& request) const;
+    ServiceReply listReply(const ServiceHost& backend) const;
+    ServiceReply membersReply(const ServiceHost& backend, const RecordedRequest& request) const;
 
     QList<Group> groups_;
     ListReply listReply_ = ListReply::Groups;

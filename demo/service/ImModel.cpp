@@ -1,7 +1,9 @@
 #include "ImModel.h"
 
 #include "AccountPlatformModel.h"
-#include "EarlierNames.h"
+#include "ServiceHost.h"
+#include "ServiceReply.h"
+#include "ReplyHold.h"
 #include "RecordedRequest.h"
 
 #include <QJsonDocument>
@@ -65,21 +67,21 @@ QJsonArray ImModel::conversations(const QString& token, const QString& qzId) con
     return conversations_.value(token + QLatin1Char('/') + qzId);
 }
 
-FakeHold* ImModel::holdReplies(FakeBackend& backend) const
+ReplyHold* ImModel::holdReplies(ServiceHost& backend) const
 {
     return backend.hold(QString(), [this](const RecordedRequest& request) { return serves(request.path); });
 }
 
-void ImModel::serve(FakeBackend& backend, const char* command, std::function<FakeReply(const RecordedRequest&)> answer,
+void ImModel::serve(ServiceHost& backend, const char* command, std::function<ServiceReply(const RecordedRequest&)> answer,
                     bool anyToken)
 {
     backend.onPost(path(command), [this, anyToken, answer = std::move(answer)](const RecordedRequest& request) {
         if (tokenRequired_ && !anyToken && requester(request).isEmpty())
-            return FakeBackend::imReply(kSessionEndedCode, QStringLiteral("登录已失效")).withDelay(delayMs_);
+            return ServiceHost::imReply(kSessionEndedCode, QStringLiteral("登录已失效")).withDelay(delayMs_);
         if (tokenRequired_ && !inAskersCompany(request))
-            return asService(FakeBackend::imReply(1, QStringLiteral("您不是该企业成员")))
+            return asService(ServiceHost::imReply(1, QStringLiteral("您不是该企业成员")))
                 .withDelay(delayMs_);
-        FakeReply reply = asService(answer(request));
+        ServiceReply reply = asService(answer(request));
         // The chat's files are handed out to the asker's session only.
         if (tokenRequired_ && reply.body.contains(kFilePrefix))
             reply = reply.withBody(AccountPlatformModel::withSessionAddresses(
@@ -115,12 +117,12 @@ bool ImModel::fileOpenTo(const QString& path, const RecordedRequest& request) co
     return false;
 }
 
-FakeReply ImModel::fileReply(const QString& path, const RecordedRequest& request,
-                             const FakeReply& file) const
+ServiceReply ImModel::fileReply(const QString& path, const RecordedRequest& request,
+                             const ServiceReply& file) const
 {
     return fileOpenTo(path, request)
                ? file
-               : FakeBackend::textReply("您没有权限", "text/plain; charset=utf-8", 403);
+               : ServiceHost::textReply("您没有权限", "text/plain; charset=utf-8", 403);
 }
 
 bool ImModel::inAskersCompany(const RecordedRequest& request) const
@@ -139,7 +141,7 @@ bool ImModel::inAskersCompany(const RecordedRequest& request) const
     return true;
 }
 
-FakeReply ImModel::asService(FakeReply reply) const
+ServiceReply ImModel::asService(ServiceReply reply) const
 {
     if (refusalTipLevel_ == 0)
         return reply;
@@ -149,10 +151,10 @@ FakeReply ImModel::asService(FakeReply reply) const
     if (code.isUndefined() || number == 0 || number == kSessionEndedCode || body.contains(QStringLiteral("tip_level")))
         return reply;
     body.insert(QStringLiteral("tip_level"), refusalTipLevel_);
-    return reply.withBody(FakeBackend::compactJson(body));
+    return reply.withBody(ServiceHost::compactJson(body));
 }
 
-void ImModel::install(FakeBackend& backend)
+void ImModel::install(ServiceHost& backend)
 {
     for (const auto& [name, value] : backend.settingsPointingAtSelf())
         if (name == QLatin1String("CRM_ROOT_IM"))
@@ -169,7 +171,7 @@ void ImModel::install(FakeBackend& backend)
     serve(
         backend, "user/getUserInfoInQZ",
         [this](const RecordedRequest& request) {
-            return platform_ ? profileReply(*platform_, request) : FakeBackend::imReply(0, QString());
+            return platform_ ? profileReply(*platform_, request) : ServiceHost::imReply(0, QString());
         },
         true);
     // A conversation opened anywhere in the client asks for its window and history.
@@ -178,7 +180,7 @@ void ImModel::install(FakeBackend& backend)
     installCalls(backend);
 }
 
-void ImModel::installWith(AccountPlatformModel& platform, FakeBackend& backend)
+void ImModel::installWith(AccountPlatformModel& platform, ServiceHost& backend)
 {
     platform.install(backend);
     platform_ = &platform;
@@ -191,7 +193,7 @@ bool ImModel::handsOn(const QString& requestPath) const
            && kSharedCodeSteps.contains(requestPath.mid(root_.size()));
 }
 
-void ImModel::installCodeSteps(FakeBackend& backend)
+void ImModel::installCodeSteps(ServiceHost& backend)
 {
     // The account platform's number binding shares these paths with the
     // messenger's: its requests carry "fromType", the messenger's do not.
@@ -201,7 +203,7 @@ void ImModel::installCodeSteps(FakeBackend& backend)
     for (const QString& name : kSharedCodeSteps) {
         const QByteArray commandName = name.toLatin1();
         const char* command = commandName.constData();
-        const FakeBackend::Handler account = platform_ ? platform_->handlerOf(path(command)) : FakeBackend::Handler();
+        const ServiceHost::Handler account = platform_ ? platform_->handlerOf(path(command)) : ServiceHost::Handler();
         if (!account) {
             if (name.startsWith(QLatin1String("user/")))
                 serve(backend, command, [this, name](const RecordedRequest& request) { return callReply(name, request); });
@@ -221,11 +223,11 @@ void ImModel::installCodeSteps(FakeBackend& backend)
     }
 }
 
-FakeReply ImModel::profileReply(AccountPlatformModel& platform, const RecordedRequest& request) const
+ServiceReply ImModel::profileReply(AccountPlatformModel& platform, const RecordedRequest& request) const
 {
     const QString phone = platform.phoneOfToken(field(request, "access_token"));
     if (phone.isEmpty() || !platform.hasUser(phone))
-        return FakeBackend::imReply(10001, QStringLiteral("登录已失效"));
+        return ServiceHost::imReply(10001, QStringLiteral("登录已失效"));
     const AccountPlatformModel::User& user = platform.user(phone);
     const QString asked = field(request, "id");
     if (asked.toLongLong() != 0 && asked != user.muid)
@@ -246,10 +248,10 @@ FakeReply ImModel::profileReply(AccountPlatformModel& platform, const RecordedRe
         profile.insert(QStringLiteral("dept_id"), user.deptId);
         profile.insert(QStringLiteral("dept_name"), user.dept);
     }
-    return FakeBackend::imReply(0, QString(), QJsonValue::Undefined, profile);
+    return ServiceHost::imReply(0, QString(), QJsonValue::Undefined, profile);
 }
 
-FakeReply ImModel::colleagueProfileReply(const QString& memberId, const QString& qzId) const
+ServiceReply ImModel::colleagueProfileReply(const QString& memberId, const QString& qzId) const
 {
     // A colleague of the space, as the service keeps its people: a chat's
     // settings show the person it is with.
@@ -266,15 +268,15 @@ FakeReply ImModel::colleagueProfileReply(const QString& memberId, const QString&
                             {QStringLiteral("qz_id"), qzId}};
         if (const QString dept = idText(colleague.value(QStringLiteral("dept_id"))); !dept.isEmpty())
             profile.insert(QStringLiteral("dept_id"), dept);
-        return FakeBackend::imReply(0, QString(), QJsonValue::Undefined, withPerson(profile, "muid", "uname"));
+        return ServiceHost::imReply(0, QString(), QJsonValue::Undefined, withPerson(profile, "muid", "uname"));
     }
-    return FakeBackend::imReply(1, QStringLiteral("成员不存在"));
+    return ServiceHost::imReply(1, QStringLiteral("成员不存在"));
 }
 
-FakeReply ImModel::reply(const QString& command, const RecordedRequest& request)
+ServiceReply ImModel::reply(const QString& command, const RecordedRequest& request)
 {
     if (failing_.value(command))
-        return FakeBackend::imReply(1, QStringLiteral("失败"));
+        return ServiceHost::imReply(1, QStringLiteral("失败"));
     if (command == QLatin1String("im/im_init")) {
         QJsonArray list;
         const QString owner = chatOwner(request);
@@ -291,7 +293,7 @@ FakeReply ImModel::reply(const QString& command, const RecordedRequest& request)
         // The session codes the socket's login frame carries, per member
         // (no "im_uid": the tests' own user may share an id with a colleague).
         const QString member = requester(request);
-        return FakeBackend::imReply(0, QString(),
+        return ServiceHost::imReply(0, QString(),
                                     QJsonObject{{QStringLiteral("recentlyList"), list},
                                                 {QStringLiteral("allMsgCount"), unread},
                                                 {QStringLiteral("qz_id"), field(request, "qz_id")},
@@ -311,7 +313,7 @@ FakeReply ImModel::reply(const QString& command, const RecordedRequest& request)
             if (integer(row.value(QStringLiteral("id"))) == id && integer(row.value(QStringLiteral("obj_type"))) == type)
                 list.removeAt(i);
         }
-        return FakeBackend::imReply(0, QString());
+        return ServiceHost::imReply(0, QString());
     }
     if (command == QLatin1String("talk/getRecentTalkRecord")) {
         const qint64 maxId = field(request, "max_id").toLongLong();
@@ -322,7 +324,7 @@ FakeReply ImModel::reply(const QString& command, const RecordedRequest& request)
             if (integer(talk.value(QStringLiteral("id"))) < maxId)
                 page.append(withCallPeople(talk));
         }
-        return FakeBackend::imReply(0, QString(), page);
+        return ServiceHost::imReply(0, QString(), page);
     }
     if (command == QLatin1String("talk/deleteTalkRecord")) {
         // Each member's list is their own: the other people of the call keep the record.
@@ -331,15 +333,15 @@ FakeReply ImModel::reply(const QString& command, const RecordedRequest& request)
             removeTalkRecords(talkId);
         else
             talkDeletedBy_[talkId].insert(requester(request));
-        return FakeBackend::imReply(0, QString());
+        return ServiceHost::imReply(0, QString());
     }
     // talk/closeTalk
     const QString session = field(request, "session_id");
     if (!sessions_.removeOne(session))
-        return FakeBackend::imReply(kTalkEndedCode, QStringLiteral("会议已经结束"));
+        return ServiceHost::imReply(kTalkEndedCode, QStringLiteral("会议已经结束"));
     if (onTalkCommand)
         onTalkCommand(command, session, request);
-    return FakeBackend::imReply(0, QString());
+    return ServiceHost::imReply(0, QString());
 }
 
 QJsonObject ImModel::withPerson(QJsonObject object, const char* idKey, const char* nameKey) const

@@ -1,6 +1,8 @@
 #pragma once
 
-#include "EarlierNames.h"
+#include "ServiceHost.h"
+#include "ServiceReply.h"
+#include "ReplyHold.h"
 
 #include <QHash>
 #include <QJsonArray>
@@ -14,7 +16,7 @@
 
 class AccountPlatformModel;
 
-// The messenger service on the FakeBackend: the recent conversations of
+// The messenger service on the ServiceHost: the recent conversations of
 // each account and space ("im/im_init", "im/delRecently"; a row's last
 // message follows the newest message stored for its conversation), new discussion
 // groups ("im/setDiscussionGroup") and the multi-party call records
@@ -120,8 +122,8 @@ public:
     // Each reply comes this much later (0: at once).
     void setReplyDelay(int ms) { delayMs_ = ms; }
     // Holds every messenger reply of `backend` from now on, until the
-    // handle's release() (FakeBackend::hold).
-    FakeHold* holdReplies(FakeBackend& backend) const;
+    // handle's release() (ServiceHost::hold).
+    ReplyHold* holdReplies(ServiceHost& backend) const;
     // The id the next discussion group gets.
     void setNextGroupId(int id) { nextGroupId_ = id; }
 
@@ -129,7 +131,7 @@ public:
     static QString sessionCode(const QString& member) { return QStringLiteral("sess-") + member; }
     static QString socketCode(const QString& member) { return QStringLiteral("sock-") + member; }
 
-    void install(FakeBackend& backend);
+    void install(ServiceHost& backend);
     // Installs `platform` and this model together. A signed-in client asks
     // for its conversations as soon as its messages tab is built, so every
     // whole app that meets the account platform meets the messenger too.
@@ -137,7 +139,7 @@ public:
     // answers member id 0 (or the caller's own) with the caller's profile,
     // whose "muid" is the platform user's member id (and "mobile" the
     // user's mobile), so the client counts its own messages as its own.
-    void installWith(AccountPlatformModel& platform, FakeBackend& backend);
+    void installWith(AccountPlatformModel& platform, ServiceHost& backend);
     // On, the messenger's own number binding (its code request and check of
     // type 2, which carry no "fromType") is the account platform's: the
     // number it binds is the account's, as the account side's binding is.
@@ -154,7 +156,7 @@ public:
     // otherwise; newest first; own messages only with include_self). A
     // one-to-one conversation with F holds the messages from and to F, a
     // group's those sent to it. Installed apart from install().
-    void installChat(FakeBackend& backend);
+    void installChat(ServiceHost& backend);
     // Stores a message {"uid", "fid", "ftype", "mtype", "msg", "sendtime", ...}
     // under the next id (ids grow from 100) and returns that id.
     qint64 addMessage(QJsonObject message);
@@ -164,11 +166,11 @@ public:
     qint64 receiveMessage(const QJsonObject& message);
     // A picture of w x h pixels served at the returned address with the
     // suffixes ".middle.jpg" and ".big.jpg" (installChat first).
-    QString addPicture(FakeBackend& backend, int w, int h);
+    QString addPicture(ServiceHost& backend, int w, int h);
     // The bytes of the short silent MP3 clip addClip() serves.
     static QByteArray clipBytes();
     // A short MP3 clip served at the returned address.
-    QString addClip(FakeBackend& backend);
+    QString addClip(ServiceHost& backend);
     // The socket frame of a new chat message of space `qzId` in `dialogId`,
     // sent at `sentAt` (seconds since the epoch, the message's own time).
     static QString chatFrame(const QString& qzId, const QString& dialogId, const QString& text,
@@ -228,7 +230,7 @@ public:
     // The send time stamped on sent messages (0: the current time).
     void setSendTime(qint64 seconds) { sendTime_ = seconds; }
     void setPushSends(bool push) { pushSends_ = push; }
-    // With setPushSends, the members whose sockets (as FakeBackend::nameSender
+    // With setPushSends, the members whose sockets (as ServiceHost::nameSender
     // names them) get a sent message's frame: `kind` "0" one-to-one, "1"
     // group, "2" discussion, the dialog's id without its prefix, the sender.
     // The peer of a one-to-one chat gets it as a message from the sender.
@@ -238,7 +240,7 @@ public:
     void failRequest(const QString& command, int n) { failAt_[command].append(n); }
     // The message stored under `id` ({} when none).
     QJsonObject message(qint64 id) const;
-    void installSend(FakeBackend& backend);
+    void installSend(ServiceHost& backend);
     // The discussion lists of the messenger's contacts, from the discussions
     // as they are now (not installed by install(): DiscussionModel answers
     // them for the tests): "im/getDiscussionGroupList" the requester's
@@ -246,7 +248,7 @@ public:
     // "im/getDiscussionGroupMember" a discussion's members by "groupId"
     // ({"member_id", "mobile", "name", "avatar", "Dept"}, as personOf and
     // the space's colleagues give them).
-    void installDiscussionLists(FakeBackend& backend);
+    void installDiscussionLists(ServiceHost& backend);
 
     // --- Colleagues (ImModelChoosers.cpp), installed by install():
     // "user/allUserList" lists the colleagues of the request's "qz_id" (IM
@@ -258,7 +260,7 @@ public:
     // "short_pinyin", "email", "mobile", "avatar", ...; "qz_id" is filled in.
     void addColleague(const QString& qzId, QJsonObject colleague);
     QJsonArray colleagues(const QString& qzId) const { return colleagues_.value(qzId); }
-    void installChoosers(FakeBackend& backend);
+    void installChoosers(ServiceHost& backend);
     // --- Groups (ImModelChoosers.cpp), installed by install(). Bare lists on
     // the token entry: "dept/getDeptList" the departments under "parent_id"
     // ({"id", "sub_name", "have_sub": the number of sub-departments as text}),
@@ -304,7 +306,7 @@ public:
     // "talk/addTalkUsers", "talk/deleteTalkUsers" answer success.
     // setTalkRefusal makes a command answer that code until cleared (0);
     // setTalkData replaces a command's reply data (e.g. without "session_id").
-    void installCalls(FakeBackend& backend);
+    void installCalls(ServiceHost& backend);
     void setTalkLog(const QString& sessionId, const QJsonObject& log) { talkLogs_[sessionId] = log; }
     void setTalkRefusal(const QString& command, int code) { talkRefusals_[command] = code; }
     void setTalkData(const QString& command, const QJsonObject& data) { talkData_[command] = data; }
@@ -343,17 +345,17 @@ public:
     QJsonObject withCallPeople(QJsonObject talk) const;
 
 private:
-    FakeReply reply(const QString& command, const RecordedRequest& request);
+    ServiceReply reply(const QString& command, const RecordedRequest& request);
     // Routes `command` to `answer`, with the strict service's token check
     // (unless `anyToken`: commands that check their own, or need none) and
     // refusal shape, and the reply delay.
-    void serve(FakeBackend& backend, const char* command, std::function<FakeReply(const RecordedRequest&)> answer,
+    void serve(ServiceHost& backend, const char* command, std::function<ServiceReply(const RecordedRequest&)> answer,
                bool anyToken = false);
-    FakeReply asService(FakeReply reply) const;
+    ServiceReply asService(ServiceReply reply) const;
     static inline const QStringList kSharedCodeSteps{QStringLiteral("user/requestVerifyCode"), QStringLiteral("user/verifyCode"),
                                                     QStringLiteral("RQUser/requestVerifyCode"), QStringLiteral("RQUser/verifyCode")};
     // The number binding's code steps: the account platform's when installed with it.
-    void installCodeSteps(FakeBackend& backend);
+    void installCodeSteps(ServiceHost& backend);
     AccountPlatformModel* platform_ = nullptr;
     bool tokenRequired_ = false;
     bool membersOnly_ = false;
@@ -363,7 +365,7 @@ private:
     // team's members; a one-to-one chat of company `qzId` with a colleague of it).
     bool mayUse(qint64 ftype, const QString& fid, const QString& member,
                 const QString& qzId = {}) const;
-    FakeReply notMember() const;
+    ServiceReply notMember() const;
     // The member's recent conversations of a space, derived (setConversationsDerived).
     QJsonArray derivedRows(const QString& member, const QString& qzId) const;
     bool derivedRows_ = false;
@@ -394,21 +396,21 @@ private:
     int nextGroupId_ = 900;
     QString root_ = QStringLiteral("/rest/");
     // Chat (ImModelChat.cpp).
-    FakeReply chatReply(const QString& command, const RecordedRequest& request);
+    ServiceReply chatReply(const QString& command, const RecordedRequest& request);
     // A conversation row as the service lists it: its last message is the
     // newest stored one when that came later than the row's own.
     QJsonObject withNewestMessage(QJsonObject row, const QString& owner) const;
     // A conversation row with its people's pictures (personOf).
     QJsonObject withRowPeople(QJsonObject row) const;
-    FakeReply profileReply(AccountPlatformModel& platform, const RecordedRequest& request) const;
-    FakeReply colleagueProfileReply(const QString& memberId, const QString& qzId) const;
+    ServiceReply profileReply(AccountPlatformModel& platform, const RecordedRequest& request) const;
+    ServiceReply colleagueProfileReply(const QString& memberId, const QString& qzId) const;
     QJsonArray messages_;
     QHash<qint64, qsizetype> messageAt_; // a message's place in messages_, by its id
     qint64 nextMessageId_ = 100;
     int nextFile_ = 1;
     // Sending and settings (ImModelSend.cpp).
-    FakeReply sendReply(FakeBackend& backend, const QString& command, const RecordedRequest& request);
-    FakeReply discussionReply(const QString& command, const RecordedRequest& request);
+    ServiceReply sendReply(ServiceHost& backend, const QString& command, const RecordedRequest& request);
+    ServiceReply discussionReply(const QString& command, const RecordedRequest& request);
     QString requester(const RecordedRequest& request) const;
     QJsonObject memberRecord(const QString& memberId) const;
     // Marks the rows of that conversation in every list, or in `member`'s lists only.
@@ -430,9 +432,9 @@ private:
     bool pushSends_ = false;
     QMap<QString, QList<int>> failAt_;
     // Colleagues (ImModelChoosers.cpp).
-    FakeReply chooserReply(const QString& command, const RecordedRequest& request) const;
+    ServiceReply chooserReply(const QString& command, const RecordedRequest& request) const;
     QMap<QString, QJsonArray> colleagues_;
-    FakeReply groupReply(const QString& command, const RecordedRequest& request);
+    ServiceReply groupReply(const QString& command, const RecordedRequest& request);
     QList<Group> departments_, teams_;
     QMap<QString, QList<Group>>
         followGroups_; // owner member -> groups ("" those of anyone without)
@@ -444,8 +446,8 @@ private:
     // the people of a chat that holds it.
     static constexpr const char* kFilePrefix = "/imfile/";
     bool fileOpenTo(const QString& path, const RecordedRequest& request) const;
-    FakeReply fileReply(const QString& path, const RecordedRequest& request,
-                        const FakeReply& file) const;
+    ServiceReply fileReply(const QString& path, const RecordedRequest& request,
+                        const ServiceReply& file) const;
     QMap<QString, QString> uploaders_; // path -> the member who uploaded it
     // The token of the member's last session ("" for none).
     QString sessionOfMember(const QString& member) const;
@@ -455,7 +457,7 @@ private:
     QMap<QString, QPair<QString, int>> refusals_;
     QMap<QString, int> seen_;
     // Calls (ImModelCalls.cpp).
-    FakeReply callReply(const QString& command, const RecordedRequest& request);
+    ServiceReply callReply(const QString& command, const RecordedRequest& request);
     QMap<QString, QJsonObject> talkLogs_;
     QMap<QString, int> talkRefusals_;
     QMap<QString, QJsonObject> talkData_;

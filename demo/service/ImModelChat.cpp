@@ -72,7 +72,7 @@ QByteArray silentClip()
 
 } // namespace
 
-void ImModel::installChat(FakeBackend& backend)
+void ImModel::installChat(ServiceHost& backend)
 {
     for (const auto& [name, value] : backend.settingsPointingAtSelf())
         if (name == QLatin1String("CRM_ROOT_IM"))
@@ -237,10 +237,10 @@ qint64 ImModel::receiveMessage(const QJsonObject& message)
     return id;
 }
 
-QString ImModel::addPicture(FakeBackend& backend, int w, int h)
+QString ImModel::addPicture(ServiceHost& backend, int w, int h)
 {
     const QString base = QStringLiteral("/imfile/pic%1_%2x%3").arg(nextFile_++).arg(w).arg(h);
-    const FakeReply reply = FakeBackend::textReply(pictureBytes(w, h), "image/png");
+    const ServiceReply reply = ServiceHost::textReply(pictureBytes(w, h), "image/png");
     for (const char* suffix : {"", ".middle.jpg", ".big.jpg"})
         backend.on("GET", base + QLatin1String(suffix),
                    [this, base, reply](const RecordedRequest& request) {
@@ -251,11 +251,11 @@ QString ImModel::addPicture(FakeBackend& backend, int w, int h)
 
 QByteArray ImModel::clipBytes() { return silentClip(); }
 
-QString ImModel::addClip(FakeBackend& backend)
+QString ImModel::addClip(ServiceHost& backend)
 {
     const QString path = QStringLiteral("/imfile/clip%1.mp3").arg(nextFile_++);
     backend.on("GET", path, [this, path](const RecordedRequest& request) {
-        return fileReply(path, request, FakeBackend::textReply(silentClip(), "audio/mpeg"));
+        return fileReply(path, request, ServiceHost::textReply(silentClip(), "audio/mpeg"));
     });
     return backend.httpRoot() + path;
 }
@@ -270,16 +270,16 @@ QString ImModel::chatFrame(const QString& qzId, const QString& dialogId, const Q
     return QString::fromUtf8(QJsonDocument(frame).toJson(QJsonDocument::Compact));
 }
 
-FakeReply ImModel::chatReply(const QString& command, const RecordedRequest& request)
+ServiceReply ImModel::chatReply(const QString& command, const RecordedRequest& request)
 {
     if (failing_.value(command))
-        return FakeBackend::imReply(1, QStringLiteral("失败"));
+        return ServiceHost::imReply(1, QStringLiteral("失败"));
     if (command == QLatin1String("im/initwin")) {
         // A discussion's window is its members' ("tg_" and its id).
         const QString fid = field(request, "fid");
         if (fid.startsWith(QLatin1String("tg_")) && !mayUse(2, fid.mid(3), requester(request)))
             return notMember();
-        return FakeBackend::imReply(0, QString(), QJsonObject{{QStringLiteral("im_vc"), QStringLiteral("vc-") + fid}});
+        return ServiceHost::imReply(0, QString(), QJsonObject{{QStringLiteral("im_vc"), QStringLiteral("vc-") + fid}});
     }
     if (command == QLatin1String("im/upnoreadmsg")) {
         // The service counts the conversation as read from now on.
@@ -303,7 +303,7 @@ FakeReply ImModel::chatReply(const QString& command, const RecordedRequest& requ
                 }
             }
         }
-        return FakeBackend::imReply(0, QString(), QJsonObject{{QStringLiteral("data"), QJsonArray()}});
+        return ServiceHost::imReply(0, QString(), QJsonObject{{QStringLiteral("data"), QJsonArray()}});
     }
     // im/getChatMsg
     const qint64 ftype = field(request, "ftype").toLongLong();
@@ -334,5 +334,5 @@ FakeReply ImModel::chatReply(const QString& command, const RecordedRequest& requ
         // The sender's name and picture as the service keeps its people.
         page.append(withPerson(message, "uid", "mh"));
     }
-    return FakeBackend::imReply(0, QString(), page);
+    return ServiceHost::imReply(0, QString(), page);
 }

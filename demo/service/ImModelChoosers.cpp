@@ -27,7 +27,7 @@ void ImModel::addColleague(const QString& qzId, QJsonObject colleague)
     colleagues_[qzId].append(colleague);
 }
 
-void ImModel::installChoosers(FakeBackend& backend)
+void ImModel::installChoosers(ServiceHost& backend)
 {
     for (const char* command : {"user/allUserList", "user/getUserListInQZ", "message/addJoinUsers"}) {
         const QString name = QString::fromLatin1(command);
@@ -71,13 +71,13 @@ QList<ImModel::Group>& ImModel::ownFollowGroups(const QString& member)
     return followGroups_[member];
 }
 
-FakeReply ImModel::groupReply(const QString& command, const RecordedRequest& request)
+ServiceReply ImModel::groupReply(const QString& command, const RecordedRequest& request)
 {
     if (failing_.value(command))
-        return FakeBackend::imReply(1, QStringLiteral("失败"));
+        return ServiceHost::imReply(1, QStringLiteral("失败"));
     if (refusals_.contains(command)) {
         const auto& [description, level] = refusals_.value(command);
-        return FakeBackend::imReply(1, description, QJsonValue::Undefined, {{QStringLiteral("tip_level"), level}});
+        return ServiceHost::imReply(1, description, QJsonValue::Undefined, {{QStringLiteral("tip_level"), level}});
     }
     // The members of a group as the space's colleagues, in the group's order.
     const auto people = [this, &request](const QStringList& ids) {
@@ -118,7 +118,7 @@ FakeReply ImModel::groupReply(const QString& command, const RecordedRequest& req
                                     {QStringLiteral("sub_name"), department.name},
                                     {QStringLiteral("have_sub"), QString::number(children)}});
         }
-        return FakeBackend::jsonReply(list);
+        return ServiceHost::jsonReply(list);
     }
     if (command == QLatin1String("user/getGroupListInQZ")) {
         QJsonArray list;
@@ -126,7 +126,7 @@ FakeReply ImModel::groupReply(const QString& command, const RecordedRequest& req
             list.append(QJsonObject{{QStringLiteral("gid"), team.id},
                                     {QStringLiteral("group_name"), team.name},
                                     {QStringLiteral("group_logo"), team.logo}});
-        return FakeBackend::jsonReply(list);
+        return ServiceHost::jsonReply(list);
     }
     // A member's follow groups are theirs alone.
     const QString member = requester(request);
@@ -139,7 +139,7 @@ FakeReply ImModel::groupReply(const QString& command, const RecordedRequest& req
                 row.insert(QStringLiteral("userNum"), QString::number(group.memberIds.size()));
             list.append(row);
         }
-        return FakeBackend::jsonReply(list);
+        return ServiceHost::jsonReply(list);
     }
     if (command == QLatin1String("user/addFollowGroupMembers")) {
         const QString id = chooserField(request, "gid");
@@ -149,18 +149,18 @@ FakeReply ImModel::groupReply(const QString& command, const RecordedRequest& req
                      chooserField(request, "mids").split(u',', Qt::SkipEmptyParts))
                     if (!group.memberIds.contains(added))
                         group.memberIds.append(added);
-                return FakeBackend::imReply(0, QStringLiteral("添加成功"));
+                return ServiceHost::imReply(0, QStringLiteral("添加成功"));
             }
-        return FakeBackend::imReply(1, QStringLiteral("分组不存在"), QJsonValue::Undefined, {{QStringLiteral("tip_level"), 2}});
+        return ServiceHost::imReply(1, QStringLiteral("分组不存在"), QJsonValue::Undefined, {{QStringLiteral("tip_level"), 2}});
     }
     if (command == QLatin1String("user/getUserFollowGroupMembers")) {
         const Group* group = find(followGroupsOf(member), chooserField(request, "followid"));
-        return FakeBackend::jsonReply(people(group ? group->memberIds : QStringList()));
+        return ServiceHost::jsonReply(people(group ? group->memberIds : QStringList()));
     }
     if (command == QLatin1String("user/addFollowGroup")) {
         const QString id = QString::number(nextGroupId_++);
         ownFollowGroups(member).append(Group{id, chooserField(request, "name")});
-        return FakeBackend::imReply(0, QStringLiteral("创建成功"), QJsonObject{{QStringLiteral("id"), id}});
+        return ServiceHost::imReply(0, QStringLiteral("创建成功"), QJsonObject{{QStringLiteral("id"), id}});
     }
     if (command == QLatin1String("user/editFollowGroup") || command == QLatin1String("user/removeFollowGroupMember")) {
         const QString id = chooserField(request, "gid");
@@ -170,14 +170,14 @@ FakeReply ImModel::groupReply(const QString& command, const RecordedRequest& req
                     group.name = chooserField(request, "name");
                 else
                     group.memberIds.removeAll(chooserField(request, "mid"));
-                return FakeBackend::imReply(0, QStringLiteral("操作成功"), QJsonObject{});
+                return ServiceHost::imReply(0, QStringLiteral("操作成功"), QJsonObject{});
             }
-        return FakeBackend::imReply(1, QStringLiteral("分组不存在"), QJsonValue::Undefined, {{QStringLiteral("tip_level"), 2}});
+        return ServiceHost::imReply(1, QStringLiteral("分组不存在"), QJsonValue::Undefined, {{QStringLiteral("tip_level"), 2}});
     }
     if (command == QLatin1String("user/getUserBaseInfoListInGroup")) {
         // A team's settings: its members as a bare list.
         const Group* team = find(teams_, chooserField(request, "gid"));
-        return FakeBackend::jsonReply(people(team ? team->memberIds : QStringList()));
+        return ServiceHost::jsonReply(people(team ? team->memberIds : QStringList()));
     }
     if (command == QLatin1String("user/userBaseInfoListInGroup")) {
         const Group* team = find(teams_, chooserField(request, "gid"));
@@ -193,11 +193,11 @@ FakeReply ImModel::groupReply(const QString& command, const RecordedRequest& req
                 members.append(QJsonObject{{QStringLiteral("member_id"), id}, {QStringLiteral("mid"), id},
                                            {QStringLiteral("name"), QString()}, {QStringLiteral("mobile"), QString()}});
         }
-        return FakeBackend::imReply(0, QString(), members);
+        return ServiceHost::imReply(0, QString(), members);
     }
     if (command == QLatin1String("user/userFollowGroupMembers")) {
         const Group* group = find(followGroupsOf(member), chooserField(request, "followid"));
-        return FakeBackend::imReply(0, QString(), people(group ? group->memberIds : QStringList()));
+        return ServiceHost::imReply(0, QString(), people(group ? group->memberIds : QStringList()));
     }
     // user/userListInQZ
     const Group* department = find(departments_, chooserField(request, "deptid"));
@@ -214,15 +214,15 @@ FakeReply ImModel::groupReply(const QString& command, const RecordedRequest& req
     QJsonArray pageOf;
     for (qint64 i = (page - 1) * count; i < found.size() && i < page * count; ++i)
         pageOf.append(found.at(i));
-    return FakeBackend::imReply(0, QString(), pageOf);
+    return ServiceHost::imReply(0, QString(), pageOf);
 }
 
-FakeReply ImModel::chooserReply(const QString& command, const RecordedRequest& request) const
+ServiceReply ImModel::chooserReply(const QString& command, const RecordedRequest& request) const
 {
     if (failing_.value(command))
-        return FakeBackend::imReply(1, QStringLiteral("失败"));
+        return ServiceHost::imReply(1, QStringLiteral("失败"));
     if (command == QLatin1String("user/allUserList"))
-        return FakeBackend::imReply(0, QString(), colleagues_.value(chooserField(request, "qz_id")));
+        return ServiceHost::imReply(0, QString(), colleagues_.value(chooserField(request, "qz_id")));
     if (command == QLatin1String("user/getUserListInQZ")) {
         const QString keyword = chooserField(request, "keyword");
         const qint64 page = qMax<qint64>(1, chooserField(request, "page").toLongLong());
@@ -234,7 +234,7 @@ FakeReply ImModel::chooserReply(const QString& command, const RecordedRequest& r
         QJsonArray pageOf;
         for (qint64 i = (page - 1) * count; i < found.size() && i < page * count; ++i)
             pageOf.append(found.at(i));
-        return FakeBackend::jsonReply(pageOf);
+        return ServiceHost::jsonReply(pageOf);
     }
-    return FakeBackend::imReply(0, QStringLiteral("添加成功"), QJsonObject{});
+    return ServiceHost::imReply(0, QStringLiteral("添加成功"), QJsonObject{});
 }

@@ -36,7 +36,7 @@ QByteArray mapPicture()
     return bytes;
 }
 
-FakeReply refused(const QString& text) { return FakeBackend::imReply(1, text); }
+ServiceReply refused(const QString& text) { return ServiceHost::imReply(1, text); }
 
 } // namespace
 
@@ -89,7 +89,7 @@ QString ImModel::sessionOfMember(const QString& member) const
     return {};
 }
 
-FakeReply ImModel::notMember() const { return refused(QStringLiteral("您不是该讨论组成员")); }
+ServiceReply ImModel::notMember() const { return refused(QStringLiteral("您不是该讨论组成员")); }
 
 QJsonObject ImModel::message(qint64 id) const
 {
@@ -135,9 +135,9 @@ void ImModel::setState(QSet<QString>& set, int objType, const QString& objId, bo
     markRows(objType, objId, column, on ? 1 : 0, member);
 }
 
-void ImModel::installSend(FakeBackend& backend)
+void ImModel::installSend(ServiceHost& backend)
 {
-    FakeBackend* server = &backend;
+    ServiceHost* server = &backend;
     for (const char* command : {"im/sendmsg", "filesys/uploadFileWithDatabase", "im/delMsg", "im/getTopConversation",
                                 "im/topConversation", "im/untopConversation", "im/isNoRemindWin",
                                 "im/setNoRemindWin", "im/delNoRemindWin"}) {
@@ -149,12 +149,12 @@ void ImModel::installSend(FakeBackend& backend)
         const QString name = QString::fromLatin1(command);
         serve(backend, command, [this, name](const RecordedRequest& request) { return discussionReply(name, request); });
     }
-    const FakeReply map = FakeBackend::textReply(mapPicture(), "image/png");
+    const ServiceReply map = ServiceHost::textReply(mapPicture(), "image/png");
     backend.on("GET", QStringLiteral("/staticimage"), map);
     backend.on("GET", QStringLiteral("/v3/staticmap"), map);
 }
 
-void ImModel::installDiscussionLists(FakeBackend& backend)
+void ImModel::installDiscussionLists(ServiceHost& backend)
 {
     serve(backend, "im/getDiscussionGroupList", [this](const RecordedRequest& request) {
         const QString self = requester(request);
@@ -168,7 +168,7 @@ void ImModel::installDiscussionLists(FakeBackend& backend)
             list.append(QJsonObject{{QStringLiteral("id"), group.id}, {QStringLiteral("name"), group.name},
                                     {QStringLiteral("avatar"), pictures}});
         }
-        return FakeBackend::imReply(0, QString(), list);
+        return ServiceHost::imReply(0, QString(), list);
     });
     serve(backend, "im/getDiscussionGroupMember", [this](const RecordedRequest& request) {
         const QString groupId = field(request, "groupId");
@@ -186,11 +186,11 @@ void ImModel::installDiscussionLists(FakeBackend& backend)
             record.insert(QStringLiteral("Dept"), personOf ? personOf(member).value(QStringLiteral("dept")) : QJsonValue(QString()));
             members.append(record);
         }
-        return FakeBackend::imReply(0, QString(), members);
+        return ServiceHost::imReply(0, QString(), members);
     });
 }
 
-FakeReply ImModel::sendReply(FakeBackend& backend, const QString& command, const RecordedRequest& request)
+ServiceReply ImModel::sendReply(ServiceHost& backend, const QString& command, const RecordedRequest& request)
 {
     const int n = ++seen_[command];
     if (failing_.value(command) || failAt_.value(command).contains(n))
@@ -208,7 +208,7 @@ FakeReply ImModel::sendReply(FakeBackend& backend, const QString& command, const
             extension = QStringLiteral("jpg");
         const QString base = QStringLiteral("/imfile/upload%1.%2").arg(id).arg(extension);
         const QByteArray bytes = part ? part->bytes : QByteArray();
-        const FakeReply file = FakeBackend::textReply(bytes, "application/octet-stream");
+        const ServiceReply file = ServiceHost::textReply(bytes, "application/octet-stream");
         for (const char* suffix : {"", ".middle.jpg", ".big.jpg"})
             backend.on("GET", base + QLatin1String(suffix),
                        [this, base, file](const RecordedRequest& asked) {
@@ -216,7 +216,7 @@ FakeReply ImModel::sendReply(FakeBackend& backend, const QString& command, const
                        });
         uploaders_.insert(base, requester(request));
         uploads_.insert(id, backend.httpRoot() + base);
-        return FakeBackend::imReply(0, QString(), QJsonObject{{QStringLiteral("fid"), id},
+        return ServiceHost::imReply(0, QString(), QJsonObject{{QStringLiteral("fid"), id},
                                                               {QStringLiteral("url"), backend.httpRoot() + base}});
     }
     if (command == QLatin1String("im/sendmsg")) {
@@ -291,7 +291,7 @@ FakeReply ImModel::sendReply(FakeBackend& backend, const QString& command, const
                                  : chatFrame(field(request, "qz_id"), fid, shown, QString(), time));
             }
         }
-        return FakeBackend::imReply(0, QString(),
+        return ServiceHost::imReply(0, QString(),
                                     QJsonObject{{QStringLiteral("id"), QString::number(id)},
                                                 {QStringLiteral("fid"), dialog},
                                                 {QStringLiteral("ftype"), kind},
@@ -310,7 +310,7 @@ FakeReply ImModel::sendReply(FakeBackend& backend, const QString& command, const
             stored.insert(QStringLiteral("mtype"), QStringLiteral("254"));
             stored.insert(QStringLiteral("msg"), QStringLiteral("该消息已被删除"));
             messages_[i] = stored;
-            return FakeBackend::imReply(0, QString());
+            return ServiceHost::imReply(0, QString());
         }
         return refused(QStringLiteral("消息不存在"));
     }
@@ -319,19 +319,19 @@ FakeReply ImModel::sendReply(FakeBackend& backend, const QString& command, const
     // Each member pins and mutes for themself when each has a list of their own.
     const QString owner = chatOwner(request);
     if (command == QLatin1String("im/getTopConversation"))
-        return FakeBackend::imReply(0, QString(), isPinned(objType, objId, owner) ? 1 : 0);
+        return ServiceHost::imReply(0, QString(), isPinned(objType, objId, owner) ? 1 : 0);
     if (command == QLatin1String("im/topConversation") || command == QLatin1String("im/untopConversation")) {
         setPinned(objType, objId, command == QLatin1String("im/topConversation"), owner);
-        return FakeBackend::imReply(0, QString());
+        return ServiceHost::imReply(0, QString());
     }
     if (command == QLatin1String("im/isNoRemindWin"))
-        return FakeBackend::imReply(0, QString(), isMuted(ftype, fid, owner) ? 1 : 0);
+        return ServiceHost::imReply(0, QString(), isMuted(ftype, fid, owner) ? 1 : 0);
     // im/setNoRemindWin, im/delNoRemindWin
     setMuted(ftype, fid, command == QLatin1String("im/setNoRemindWin"), owner);
-    return FakeBackend::imReply(0, QString());
+    return ServiceHost::imReply(0, QString());
 }
 
-FakeReply ImModel::discussionReply(const QString& command, const RecordedRequest& request)
+ServiceReply ImModel::discussionReply(const QString& command, const RecordedRequest& request)
 {
     if (failing_.value(command))
         return refused(QStringLiteral("失败"));
@@ -345,7 +345,7 @@ FakeReply ImModel::discussionReply(const QString& command, const RecordedRequest
             if (!mayUse(2, groupId, self))
                 return notMember();
             discussions_[groupId].name = field(request, "groupName");
-            return FakeBackend::imReply(0, QString(), QJsonObject{{QStringLiteral("id"), groupId},
+            return ServiceHost::imReply(0, QString(), QJsonObject{{QStringLiteral("id"), groupId},
                                                                   {QStringLiteral("name"), discussions_[groupId].name}});
         }
         const QString id = QString::number(nextGroupId_++);
@@ -357,7 +357,7 @@ FakeReply ImModel::discussionReply(const QString& command, const RecordedRequest
             if (!group.members.contains(member))
                 group.members.append(member);
         discussions_.insert(id, group);
-        return FakeBackend::imReply(0, QString(),
+        return ServiceHost::imReply(0, QString(),
                                     QJsonObject{{QStringLiteral("id"), id}, {QStringLiteral("name"), name}});
     }
     if (!discussions_.contains(groupId))
@@ -375,13 +375,13 @@ FakeReply ImModel::discussionReply(const QString& command, const RecordedRequest
                 list.append(memberRecord(member));
             info.insert(QStringLiteral("memberList"), list);
         }
-        return FakeBackend::imReply(0, QString(), info);
+        return ServiceHost::imReply(0, QString(), info);
     }
     if (command == QLatin1String("im/addDiscussionGroupMember")) {
         for (const QString& member : field(request, "memberIds").split(u',', Qt::SkipEmptyParts))
             if (!group.members.contains(member))
                 group.members.append(member);
-        return FakeBackend::imReply(0, QString());
+        return ServiceHost::imReply(0, QString());
     }
     // im/delDiscussionGroupMember: anyone may leave, only the creator removes others.
     const QString member = field(request, "memberId");
@@ -389,5 +389,5 @@ FakeReply ImModel::discussionReply(const QString& command, const RecordedRequest
         return refused(QStringLiteral("只有创建者可以移除成员"));
     if (!group.members.removeOne(member))
         return refused(QStringLiteral("不是讨论组成员"));
-    return FakeBackend::imReply(0, QString());
+    return ServiceHost::imReply(0, QString());
 }

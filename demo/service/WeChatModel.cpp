@@ -1,19 +1,20 @@
 #include "WeChatModel.h"
 
-#include "EarlierNames.h"
+#include "ServiceHost.h"
+#include "ServiceReply.h"
 
 #include <QBuffer>
 #include <QImage>
 #include <QJsonArray>
 
 WeChatModel::WeChatModel()
-    : tokenReply(FakeBackend::jsonReply(QJsonObject{{"access_token", "tok-7f3a"},
+    : tokenReply(ServiceHost::jsonReply(QJsonObject{{"access_token", "tok-7f3a"},
                                                     {"expires_in", 7200},
                                                     {"refresh_token", "ref-9"},
                                                     {"openid", "oid-42"},
                                                     {"scope", "snsapi_userinfo"}})),
-      userInfoReply(FakeBackend::jsonReply(userInfo())),
-      partnerReply(FakeBackend::jsonReply(QJsonObject{{"message", "绑定成功"}}))
+      userInfoReply(ServiceHost::jsonReply(userInfo())),
+      partnerReply(ServiceHost::jsonReply(QJsonObject{{"message", "绑定成功"}}))
 {
     links = {
         {QStringLiteral("绑定微信"), QStringLiteral("boundwx:acc_1")},
@@ -34,12 +35,12 @@ QJsonObject WeChatModel::userInfo()
                        {"unionid", "u-1"}};
 }
 
-FakeReply WeChatModel::html(const QString& body)
+ServiceReply WeChatModel::html(const QString& body)
 {
-    return FakeBackend::textReply(body.toUtf8(), "text/html; charset=utf-8");
+    return ServiceHost::textReply(body.toUtf8(), "text/html; charset=utf-8");
 }
 
-FakeReply WeChatModel::picture(const QColor& colour, int size)
+ServiceReply WeChatModel::picture(const QColor& colour, int size)
 {
     QImage image(size, size, QImage::Format_RGB32);
     image.fill(colour);
@@ -47,7 +48,7 @@ FakeReply WeChatModel::picture(const QColor& colour, int size)
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
-    return FakeBackend::textReply(bytes, "image/png");
+    return ServiceHost::textReply(bytes, "image/png");
 }
 
 QString WeChatModel::linksHtml(const QString& root) const
@@ -61,7 +62,7 @@ QString WeChatModel::linksHtml(const QString& root) const
     return anchors;
 }
 
-void WeChatModel::install(FakeBackend& backend) const
+void WeChatModel::install(ServiceHost& backend) const
 {
     const QString root = backend.httpRoot();
     const QString page = QStringLiteral("<!doctype html><html><head><meta charset=\"utf-8\">"

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "EarlierNames.h"
+#include "ServiceHost.h"
+#include "ServiceReply.h"
 
 #include <QColor>
 #include <QJsonObject>
@@ -26,19 +27,19 @@ struct WeChatModel {
     // (red, then blue), "分享到朋友圈" (title "标题", description "描述",
     // the green thumbnail) and "打开微信".
     QList<QPair<QString, QString>> links;
-    FakeReply tokenReply;
-    FakeReply userInfoReply;
-    FakeReply partnerReply;
+    ServiceReply tokenReply;
+    ServiceReply userInfoReply;
+    ServiceReply partnerReply;
 
     // A page whose body is `body` (UTF-8 HTML).
-    static FakeReply html(const QString& body);
+    static ServiceReply html(const QString& body);
     // A PNG of one colour.
-    static FakeReply picture(const QColor& colour, int size = 8);
+    static ServiceReply picture(const QColor& colour, int size = 8);
     static QJsonObject userInfo();
     // The links as HTML anchors, one a line.
     QString linksHtml(const QString& root) const;
 
     // Routes the pages, "/pic/red.png", "/pic/blue.png", "/pic/green.png",
     // the WeChat API and the partner call.
-    void install(FakeBackend& backend) const;
+    void install(ServiceHost& backend) const;
 };
