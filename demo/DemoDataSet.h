@@ -8,8 +8,8 @@
 #include "CrmModelProfile.h"
 #include "CrmModelSettings.h"
 #include "DiscussionModel.h"
-#include "ServiceHost.h"
 #include "ImModel.h"
+#include "ServiceHost.h"
 
 #include <QDateTime>
 #include <QFile>

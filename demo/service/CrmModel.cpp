@@ -4,8 +4,8 @@
 #include "AccountPlatformModel.h"
 #include "CrmModelNotices.h"
 #include "CrmModelProfile.h"
-#include "ServiceHost.h"
 #include "ServiceCompression.h"
+#include "ServiceHost.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "ServiceCompression.h"
 #include "ServiceHost.h"
 #include "ServiceReply.h"
-#include "ServiceCompression.h"
 
 #include <QJsonArray>
 #include <QString>

@@ -1,10 +1,10 @@
 #include "ImModel.h"
 
 #include "AccountPlatformModel.h"
+#include "RecordedRequest.h"
+#include "ReplyHold.h"
 #include "ServiceHost.h"
 #include "ServiceReply.h"
-#include "ReplyHold.h"
-#include "RecordedRequest.h"
 
 #include <QJsonDocument>
 #include <QUrl>

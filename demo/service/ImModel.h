@@ -1,8 +1,8 @@
 #pragma once
 
+#include "ReplyHold.h"
 #include "ServiceHost.h"
 #include "ServiceReply.h"
-#include "ReplyHold.h"
 
 #include <QHash>
 #include <QJsonArray>
