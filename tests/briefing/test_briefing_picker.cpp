@@ -5,6 +5,7 @@
 #include "briefing/BriefingPeriod.h"
 #include "briefing/CustomDatePickerView.h"
 #include "ui/UIBarButtonItem.h"
+#include "ui/UIButton.h"
 #include "ui/UIDatePicker.h"
 #include "ui/UILabel.h"
 #include "ui/UIPickerView.h"

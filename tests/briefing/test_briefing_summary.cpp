@@ -23,6 +23,7 @@
 #include "ui/UISegmentedControl.h"
 #include "ui/UITableView.h"
 
+#include <QTimeZone>
 #include <gtest/gtest.h>
 
 namespace {

@@ -7,6 +7,7 @@
 #include "kits/timeline/WFTextView.h"
 #include "kits/timeline/YMTableViewCell.h"
 #include "kits/timeline/YMTextData.h"
+#include "records/WXClickModel.h"
 #include "ui/NSAttributedString.h"
 #include "ui/RefreshHeader.h"
 #include "ui/UITableView.h"

@@ -18,6 +18,7 @@
 #include "profile/ZQProfileViewController.h"
 #include "records/WXClickModel.h"
 #include "records/ZQCustomerModel.h"
+#include "records/ZQDRInfoResult.h"
 #include "recordscreens/ZQRecordDetailController.h"
 #include "routes/Events.h"
 #include "ui/UIImage.h"
