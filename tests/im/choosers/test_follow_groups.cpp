@@ -1,6 +1,7 @@
 // The follow-group list, one group's members and the name form.
 #include "FollowGroupTest.h"
 
+#include "toolkit/views/UIAvatarImageView.h"
 #include "ui/UIBarButtonItem.h"
 #include "ui/UIImageView.h"
 #include "ui/UIScreen.h"

@@ -4,6 +4,7 @@
 #include "kits/timeline/DetailTimeline.h"
 #include "kits/timeline/TimelineRowActions.h"
 #include "kits/timeline/WFMessageBody.h"
+#include "kits/timeline/WFReplyBody.h"
 #include "profile/ZQMyNotificationViewController.h"
 #include "profile/ZQTitleMyViewController.h"
 #include "records/WXClickModel.h"

@@ -1,6 +1,7 @@
 #include "MappedOnThreads.h"
 #include "TimelineTestSupport.h"
 #include "briefing/ZQBriefingListResultModel.h"
+#include "kits/timeline/TimelineTextLayout.h"
 #include "kits/timeline/WFMessageBody.h"
 #include "kits/timeline/WFReplyBody.h"
 #include "kits/timeline/YMTextData.h"
