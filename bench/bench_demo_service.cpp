@@ -11,8 +11,8 @@
 // quick run stays quick. Each store is built once and serves every
 // benchmark of its size.
 #include "DemoDataSet.h"
-#include "FakeBackend.h"
-#include "TestCompression.h"
+#include "ServiceCompression.h"
+#include "ServiceHost.h"
 #include "foundation/AppConfig.h"
 
 #include <QDateTime>
@@ -63,7 +63,7 @@ RecordedRequest post(const QString& path, const QString& token, const QByteArray
         (path + (token.isEmpty() ? QString() : QStringLiteral("?access_token=") + token)).toUtf8();
     request.headers = {{"Content-Type", "application/x-www-form-urlencoded"}};
     request.body = body;
-    request.receivedAt = FakeBackend::now();
+    request.receivedAt = ServiceHost::now();
     return request;
 }
 
@@ -74,12 +74,12 @@ QByteArray paramBody(const QJsonObject& fields)
 }
 
 // The JSON of a CRM reply's "data" (uncompressed or Base64 of zlib/gzip).
-QJsonValue crmData(const FakeBackend::Reply& reply)
+QJsonValue crmData(const ServiceHost::Reply& reply)
 {
     const QJsonObject envelope = QJsonDocument::fromJson(reply.body).object();
     const QByteArray text = envelope.value(QStringLiteral("data")).toString().toLatin1();
     const QByteArray packed = QByteArray::fromBase64(text);
-    const QByteArray inflated = TestCompression::inflate(packed);
+    const QByteArray inflated = ServiceCompression::inflate(packed);
     const QJsonDocument document = QJsonDocument::fromJson(inflated.isNull() ? packed : inflated);
     return document.isObject() ? QJsonValue(document.object()) : QJsonValue(document.array());
 }
@@ -89,7 +89,7 @@ struct DemoStore {
     QTemporaryDir folder;
     QString journal;
     std::unique_ptr<DemoDataSet> demo = std::make_unique<DemoDataSet>();
-    std::unique_ptr<FakeBackend> backend = std::make_unique<FakeBackend>();
+    std::unique_ptr<ServiceHost> backend = std::make_unique<ServiceHost>();
     QString token;
     QString customer;  // the customer a record is written on every fourth act
     QString colleague; // the member the chats go to
@@ -98,11 +98,11 @@ struct DemoStore {
     QHash<QString, QString> names; // of the objects listed, by ID
     int chatSends = 0;
 
-    FakeBackend::Reply crm(const char* path, const QJsonObject& fields) const
+    ServiceHost::Reply crm(const char* path, const QJsonObject& fields) const
     {
         return backend->answer(post(QString::fromLatin1(path), token, paramBody(fields)));
     }
-    FakeBackend::Reply im(const char* command, QList<QPair<QString, QString>> fields) const
+    ServiceHost::Reply im(const char* command, QList<QPair<QString, QString>> fields) const
     {
         fields.prepend({QStringLiteral("qz_id"), QStringLiteral("1001")});
         fields.prepend({QStringLiteral("access_token"), token});
@@ -131,11 +131,11 @@ std::unique_ptr<DemoStore> buildStore(int acts)
     auto store = std::make_unique<DemoStore>();
     const QDateTime end = QDateTime::currentDateTime();
     benchClock() = end.addDays(-kHistoryDays);
-    FakeBackend::setClock([] { return benchClock(); });
+    ServiceHost::setClock([] { return benchClock(); });
     store->journal = QDir(store->folder.path()).filePath(QStringLiteral("state.jsonl"));
     DemoDataSet& demo = *store->demo;
-    FakeBackend& backend = *store->backend;
-    backend.setRequestLog(FakeBackend::RequestLog::Off);
+    ServiceHost& backend = *store->backend;
+    backend.setRequestLog(ServiceHost::RequestLog::Off);
     if (const QString error = demo.load(dataSetFolder()); !error.isEmpty()) {
         std::fprintf(stderr, "bench_demo_service: %s\n", qPrintable(error));
         return nullptr;
@@ -146,7 +146,7 @@ std::unique_ptr<DemoStore> buildStore(int acts)
     demo.openJournal(store->journal, backend);
 
     const AppConfig& config = AppConfig::shared();
-    const FakeBackend::Reply login =
+    const ServiceHost::Reply login =
         backend.answer(post(QStringLiteral("/rest/oauth2/loginNewWithDeviceId"), {},
                             form({{"username", demo.accountPhone()},
                                   {"password", demo.accountPassword()},
@@ -178,7 +178,7 @@ std::unique_ptr<DemoStore> buildStore(int acts)
     // tenth is a chat message besides: the writes go on until `acts` are
     // accepted.
     const qint64 step = qint64(kHistoryDays) * 24 * 3600 * 1000 / (acts + acts / 4);
-    const auto accepted = [](const FakeBackend::Reply& reply) {
+    const auto accepted = [](const ServiceHost::Reply& reply) {
         return QJsonDocument::fromJson(reply.body)
                    .object()
                    .value(QStringLiteral("error_code"))
@@ -273,7 +273,7 @@ template <typename Ask> void readBench(benchmark::State& state, Ask ask)
     }
     qsizetype bytes = 0;
     for (auto _ : state) {
-        const FakeBackend::Reply reply = ask(*store);
+        const ServiceHost::Reply reply = ask(*store);
         bytes = reply.body.size();
         benchmark::DoNotOptimize(reply);
     }
@@ -347,8 +347,8 @@ void BM_DemoStartReplayingJournal(benchmark::State& state)
     }
     for (auto _ : state) {
         DemoDataSet demo;
-        FakeBackend backend;
-        backend.setRequestLog(FakeBackend::RequestLog::Off);
+        ServiceHost backend;
+        backend.setRequestLog(ServiceHost::RequestLog::Off);
         demo.load(dataSetFolder());
         demo.readState(store->journal);
         demo.install(backend);
