@@ -9,10 +9,10 @@
 void DemoDataSet::fillBriefingSums()
 {
     QList<CrmModel::BriefingSum> sums;
-    for (const QJsonValue& value : briefingSums_.value(QStringLiteral("sums")).toArray()) {
+    for (const QJsonValue& value : files_.briefingSums().value(QStringLiteral("sums")).toArray()) {
         const QJsonObject s = value.toObject();
         const QString kind = s.value(QStringLiteral("kind")).toString();
-        const QDate first = periodStart(kind, s.value(QStringLiteral("ago")).toInt(), dataSetToday_);
+        const QDate first = DemoCalendar::periodStart(kind, s.value(QStringLiteral("ago")).toInt(), calendar_.today());
         sums.append({s.value(QStringLiteral("dept")).toString(), kind, first.toString(QStringLiteral("yyyy-MM-dd")),
                      s.value(QStringLiteral("incSub")).toString(), s.value(QStringLiteral("counters")).toObject()});
     }

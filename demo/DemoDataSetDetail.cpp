@@ -2,7 +2,7 @@
 // two pages of them, and those of its deal, its contact and its stalled deal,
 // each written on one of them (pictures, voice, comments, likes; the user's
 // own records deletable). Their dynamics are made from the company's acts
-// (DemoDataSetHome.cpp).
+// (DemoHome).
 #include "DemoDataSet.h"
 
 #include "WeChatModel.h"
@@ -28,20 +28,20 @@ QJsonObject personOfDemo(const QHash<QString, QString>& names, const QString& id
 
 void DemoDataSet::fillDetail(ServiceHost& backend)
 {
-    const QString me = detailText(company_.value(QStringLiteral("account")).toObject(), "muid");
+    const QString me = detailText(files_.company().value(QStringLiteral("account")).toObject(), "muid");
     QHash<QString, QString> names;
-    for (const QJsonValue& value : company_.value(QStringLiteral("colleagues")).toArray())
+    for (const QJsonValue& value : files_.company().value(QStringLiteral("colleagues")).toArray())
         names.insert(detailText(value.toObject(), "id"), detailText(value.toObject(), "name"));
-    const QDate firstDay = QDate::fromString(detailText(detail_, "firstDay"), Qt::ISODate);
+    const QDate firstDay = QDate::fromString(detailText(files_.detail(), "firstDay"), Qt::ISODate);
     if (!firstDay.isValid())
         return;
     // Each record is written on one object, the customer, its deal, its
     // contact or its stalled deal ("on"): it stands on that object's
     // timeline alone and its source line names that object, so a person's
     // own list shows it once.
-    const QString customerName = detailText(detail_, "customerName");
+    const QString customerName = detailText(files_.detail(), "customerName");
     const auto nameIn = [this](const char* list, const QString& id) {
-        for (const QJsonValue& value : customers_.value(QLatin1String(list)).toArray())
+        for (const QJsonValue& value : files_.customers().value(QLatin1String(list)).toArray())
             if (detailText(value.toObject(), "id") == id)
                 return detailText(value.toObject(), "name");
         return QString();
@@ -52,7 +52,7 @@ void DemoDataSet::fillDetail(ServiceHost& backend)
         QJsonObject from;
     };
     const auto source = [&](int kind, const char* key, const char* label, const char* type, const QString& name) {
-        const QString id = detailText(detail_, key);
+        const QString id = detailText(files_.detail(), key);
         QJsonObject from{{QStringLiteral("Label"), QString::fromUtf8(label)}, {QStringLiteral("Name"), name},
                          {QStringLiteral("ObjID"), id}, {QStringLiteral("ObjType"), QLatin1String(type)}};
         // A deal's or contact's source line names its customer too.
@@ -62,15 +62,15 @@ void DemoDataSet::fillDetail(ServiceHost& backend)
     };
     const QHash<QString, Source> sources{
         {QStringLiteral("customer"), source(CrmModel::Customers, "customer", "客户", "1", customerName)},
-        {QStringLiteral("deal"), source(CrmModel::Deals, "deal", "生意", "4", nameIn("deals", detailText(detail_, "deal")))},
+        {QStringLiteral("deal"), source(CrmModel::Deals, "deal", "生意", "4", nameIn("deals", detailText(files_.detail(), "deal")))},
         {QStringLiteral("contact"),
-         source(CrmModel::Contacts, "contact", "联系人", "2", nameIn("contacts", detailText(detail_, "contact")))},
+         source(CrmModel::Contacts, "contact", "联系人", "2", nameIn("contacts", detailText(files_.detail(), "contact")))},
         {QStringLiteral("stalledDeal"),
-         source(CrmModel::Deals, "stalledDeal", "生意", "4", nameIn("deals", detailText(detail_, "stalledDeal")))},
+         source(CrmModel::Deals, "stalledDeal", "生意", "4", nameIn("deals", detailText(files_.detail(), "stalledDeal")))},
     };
     QHash<QString, QJsonArray> timelines; // by the "on" of sources
     int i = -1;
-    for (const QJsonValue& value : detail_.value(QStringLiteral("records")).toArray()) {
+    for (const QJsonValue& value : files_.detail().value(QStringLiteral("records")).toArray()) {
         const QJsonObject shape = value.toObject();
         ++i;
         const QString on = detailText(shape, "on");
@@ -110,7 +110,7 @@ void DemoDataSet::fillDetail(ServiceHost& backend)
                                         {QStringLiteral("Time"), day.toString(Qt::ISODate) + QStringLiteral(" 18:00")}});
         }
         record.insert(QStringLiteral("Comment"), comments);
-        timelines[on].append(withPersonPictures(record, backend));
+        timelines[on].append(people_.withPersonPictures(record, backend));
     }
     for (auto it = sources.cbegin(); it != sources.cend(); ++it)
         if (!it->id.isEmpty())

@@ -12,7 +12,7 @@
 
 void DemoDataSet::fillFieldwork()
 {
-    crm_.setWebLinks(accountPhone(), fieldwork_.value(QStringLiteral("links")).toObject());
+    crm_.setWebLinks(files_.accountPhone(), files_.fieldwork().value(QStringLiteral("links")).toObject());
     // Days are counted back from the data set's today, at their clock times.
     const QLocale chinese(QLocale::Chinese, QLocale::China);
     const auto tracesOf = [&](const QJsonArray& written) {
@@ -20,7 +20,7 @@ void DemoDataSet::fillFieldwork()
         for (const QJsonValue& value : written) {
             QJsonObject trace = value.toObject();
             const int daysAgo = trace.take(QStringLiteral("daysAgo")).toInt();
-            const QDateTime when = dataSetTime(daysAgo, QTime::fromString(trace.take(QStringLiteral("time")).toString(), QStringLiteral("HH:mm")));
+            const QDateTime when = calendar_.dataSetTime(daysAgo, QTime::fromString(trace.take(QStringLiteral("time")).toString(), QStringLiteral("HH:mm")));
             trace.insert(QStringLiteral("Time"),
                          QJsonObject{{QStringLiteral("Date"), when.toString(QStringLiteral("yyyy-MM-dd HH:mm:00"))},
                                      {QStringLiteral("Time"), when.toString(QStringLiteral("HH:mm"))},
@@ -36,9 +36,9 @@ void DemoDataSet::fillFieldwork()
         });
         return traces;
     };
-    crm_.setTraces(accountPhone(), tracesOf(fieldwork_.value(QStringLiteral("traces")).toArray()));
+    crm_.setTraces(files_.accountPhone(), tracesOf(files_.fieldwork().value(QStringLiteral("traces")).toArray()));
     // Colleagues' check-ins, asked by their ID ("周一鸣的轨迹").
-    const QJsonObject colleagues = fieldwork_.value(QStringLiteral("colleagueTraces")).toObject();
+    const QJsonObject colleagues = files_.fieldwork().value(QStringLiteral("colleagueTraces")).toObject();
     for (auto it = colleagues.constBegin(); it != colleagues.constEnd(); ++it)
         crm_.setTraces(it.key(), tracesOf(it.value().toArray()));
 }

@@ -6,31 +6,12 @@
 // (CrmModel::setRightsFromChart), as a colleague's page does.
 #include "DemoDataSet.h"
 
-#include <QDir>
 #include <QJsonArray>
-
-QString DemoDataSet::typedRightsIn(const QString& folder) const
-{
-    // Rights and relations are the service's to work out for whoever asks:
-    // a data file that still types them is refused, naming file and field.
-    const auto refused = [&folder](const char* file, const QString& field) {
-        return QStringLiteral("演示数据文件 %1 含有由服务推算的字段 \"%2\"，请删去")
-            .arg(QDir(folder).filePath(QLatin1String(file)), field);
-    };
-    for (const char* field : {"customerPrivileges", "dealPrivileges", "contactPrivileges", "privileges"})
-        if (heads_.contains(QLatin1String(field)))
-            return refused("heads.json", QLatin1String(field));
-    const QJsonArray users = profileData_.value(QStringLiteral("users")).toArray();
-    for (qsizetype i = 0; i < users.size(); ++i)
-        if (users.at(i).toObject().contains(QStringLiteral("relation")))
-            return refused("profile.json", QStringLiteral("users[%1].relation").arg(i));
-    return {};
-}
 
 void DemoDataSet::fillHeads()
 {
     crm_.setRightsFromChart(true);
-    for (const QJsonValue& id : heads_.value(QStringLiteral("withoutCoordinates")).toArray()) {
+    for (const QJsonValue& id : files_.heads().value(QStringLiteral("withoutCoordinates")).toArray()) {
         QJsonObject record = crm_.customerRecord(id.toString());
         if (record.isEmpty())
             continue;
@@ -44,7 +25,7 @@ void DemoDataSet::fillHeads()
     QHash<QString, QString> stages;
     for (const CrmModel::Deal& deal : crm_.deals())
         stages.insert(deal.id, deal.stage);
-    for (const QJsonValue& value : deals_.value(QStringLiteral("deals")).toArray()) {
+    for (const QJsonValue& value : files_.deals().value(QStringLiteral("deals")).toArray()) {
         const QString id = value.toObject().value(QStringLiteral("id")).toString();
         const QString status = value.toObject().value(QStringLiteral("status")).toString();
         const bool voided = status == QLatin1String("voided");
@@ -59,7 +40,7 @@ void DemoDataSet::fillHeads()
 void DemoDataSet::fillContactHeads()
 {
     QList<CrmModel::Contact> contacts = crm_.contacts();
-    for (const QJsonValue& value : heads_.value(QStringLiteral("contacts")).toArray()) {
+    for (const QJsonValue& value : files_.heads().value(QStringLiteral("contacts")).toArray()) {
         const QJsonObject change = value.toObject();
         const QString id = change.value(QStringLiteral("id")).toString();
         QJsonObject record = crm_.contactRecord(id);

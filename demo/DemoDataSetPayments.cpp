@@ -9,7 +9,7 @@
 void DemoDataSet::fillPayments()
 {
     QList<CrmModel::Payment> payments;
-    for (const QJsonValue& value : payments_.value(QStringLiteral("payments")).toArray()) {
+    for (const QJsonValue& value : files_.payments().value(QStringLiteral("payments")).toArray()) {
         const QJsonObject p = value.toObject();
         const auto text = [&p](const char* key) { return p.value(QLatin1String(key)).toString(); };
         CrmModel::Payment payment;
@@ -20,7 +20,7 @@ void DemoDataSet::fillPayments()
         payment.paymentTime = text("paymentTime");
         // An instalment dated by its distance ("daysAgo") from the data set's today.
         if (p.contains(QStringLiteral("daysAgo")))
-            payment.paymentTime = dataSetToday_.addDays(-p.value(QStringLiteral("daysAgo")).toInt()).toString(QStringLiteral("yyyy-MM-dd"));
+            payment.paymentTime = calendar_.today().addDays(-p.value(QStringLiteral("daysAgo")).toInt()).toString(QStringLiteral("yyyy-MM-dd"));
         payment.type = text("type");
         payment.stage = text("stage");
         payment.ownerId = text("ownerId");
@@ -31,7 +31,7 @@ void DemoDataSet::fillPayments()
     crm_.setPayments(payments);
     // Won deals the demo user owns get participants too, so the payment
     // form offers both of its owner pickers.
-    const QJsonObject participants = payments_.value(QStringLiteral("participants")).toObject();
+    const QJsonObject participants = files_.payments().value(QStringLiteral("participants")).toObject();
     QList<CrmModel::Deal> deals = crm_.deals();
     for (CrmModel::Deal& deal : deals)
         for (const QJsonValue& user : participants.value(deal.id).toArray())

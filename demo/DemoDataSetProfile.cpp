@@ -46,50 +46,11 @@ QString honourTerm(const QString& timeType, const QDate& awarded)
 
 } // namespace
 
-QString DemoDataSet::superiorOf(const QString& id) const
-{
-    // The manager of the person's department (the department above, for its
-    // own manager), and so up the org chart; nobody above the top.
-    const QJsonObject person = colleague(id);
-    const QJsonArray departments = company_.value(QStringLiteral("departments")).toArray();
-    const auto parentOf = [&departments](const QString& dept) {
-        for (const QJsonValue& value : departments)
-            if (profileText(value.toObject(), "id") == dept)
-                return profileText(value.toObject(), "parentId");
-        return QString();
-    };
-    QString dept = profileText(person, "deptId");
-    if (person.value(QStringLiteral("isMaster")).toInt() == 1)
-        dept = parentOf(dept);
-    for (int depth = 0; !dept.isEmpty() && depth < departments.size(); ++depth, dept = parentOf(dept))
-        for (const QJsonValue& value : company_.value(QStringLiteral("colleagues")).toArray()) {
-            const QJsonObject other = value.toObject();
-            if (profileText(other, "deptId") == dept && other.value(QStringLiteral("isMaster")).toInt() == 1
-                && profileText(other, "id") != id)
-                return profileText(other, "id");
-        }
-    return {};
-}
-
-QJsonObject DemoDataSet::profileOf(const ServiceHost& backend, const QString& id) const
-{
-    const QJsonObject person = colleague(id);
-    const QString company = company_.value(QStringLiteral("companies")).toArray().at(0).toObject().value(QStringLiteral("name")).toString();
-    return QJsonObject{{"ID", id},
-                       {"Name", colleagueName(id)},
-                       {"Mobile", profileText(person, "mobile")},
-                       {"Title", profileText(person, "title")},
-                       {"Dept", profileText(person, "dept")},
-                       {"Company", company},
-                       {"Superior", colleagueName(superiorOf(id))},
-                       {"Avatar", colleaguePicture(backend, id)}};
-}
-
 void DemoDataSet::fillProfile(ServiceHost& backend)
 {
-    const auto departmentOf = [this](const QString& id) { return profileText(colleague(id), "dept"); };
+    const auto departmentOf = [this](const QString& id) { return profileText(people_.colleague(id), "dept"); };
     QHash<QString, QJsonObject> extra;
-    for (const QJsonValue& value : profileData_.value(QStringLiteral("users")).toArray())
+    for (const QJsonValue& value : files_.profileData().value(QStringLiteral("users")).toArray())
         extra.insert(profileText(value.toObject(), "ID"), value.toObject());
     // The honour titles of each person and kind are the top and the bottom
     // places of the rankings of the periods that have ended, worked out from
@@ -107,9 +68,9 @@ void DemoDataSet::fillProfile(ServiceHost& backend)
     });
     // Every colleague has a profile: company.json's person, with what
     // profile.json adds of them.
-    for (const QJsonValue& value : company_.value(QStringLiteral("colleagues")).toArray()) {
+    for (const QJsonValue& value : files_.company().value(QStringLiteral("colleagues")).toArray()) {
         const QString id = profileText(value.toObject(), "id");
-        QJsonObject user = profileOf(backend, id);
+        QJsonObject user = people_.profileOf(backend, id);
         QJsonObject more = extra.value(id);
         const QString card = more.take(QStringLiteral("wmpUrl")).toString();
         for (auto it = more.constBegin(); it != more.constEnd(); ++it)
@@ -126,10 +87,10 @@ void DemoDataSet::fillProfile(ServiceHost& backend)
     // of its own, or switched to another of its companies, sees that
     // company alone.
     const auto inCompany = [this](const QString& phone) {
-        if (!platform_.hasUser(phone) || colleague(platform_.user(phone).muid).isEmpty())
+        if (!platform_.hasUser(phone) || people_.colleague(platform_.user(phone).muid).isEmpty())
             return false;
         const QString current = platform_.currentCompany(phone);
-        return current.isEmpty() || current == companyId();
+        return current.isEmpty() || current == files_.companyId();
     };
     crm_.setCompanyRule(inCompany);
     profile_.setCompanyRule(inCompany);
@@ -142,7 +103,7 @@ void DemoDataSet::fillProfile(ServiceHost& backend)
     // takes a check-in from every list.
     QList<std::pair<QString, QString>> own; // ID, phone
     for (const char* account : {"account", "unboundAccount"}) {
-        const QJsonObject entry = company_.value(QLatin1String(account)).toObject();
+        const QJsonObject entry = files_.company().value(QLatin1String(account)).toObject();
         if (!profileText(entry, "muid").isEmpty())
             own.append({profileText(entry, "muid"), profileText(entry, "phone")});
     }
@@ -167,15 +128,15 @@ void DemoDataSet::fillProfile(ServiceHost& backend)
                      [this, &backend](const RecordedRequest& request, const ServiceReply&) {
                          if (request.path == QLatin1String(CrmProfileModel::kSavePath)
                              || request.path == QLatin1String(CrmProfileModel::kAvatarPath))
-                             showPeopleAsTheyAre(backend);
+                             people_.showPeopleAsTheyAre(backend);
                      });
     // The invitation: the registration link; both card images are drawn by the model.
-    const QString link = profileData_.value(QStringLiteral("invitation")).toObject().value(QStringLiteral("registerURL")).toString();
+    const QString link = files_.profileData().value(QStringLiteral("invitation")).toObject().value(QStringLiteral("registerURL")).toString();
     if (!link.isEmpty())
         invite_.setRegisterURL(link);
     // Colleagues' numbers that already joined, as the address book may hold them.
     QStringList joined;
-    for (const QJsonValue& number : profileData_.value(QStringLiteral("invitation")).toObject().value(QStringLiteral("joined")).toArray())
+    for (const QJsonValue& number : files_.profileData().value(QStringLiteral("invitation")).toObject().value(QStringLiteral("joined")).toArray())
         joined.append(number.toString());
     invite_.setJoined(joined);
     invite_.setDepartmentOf(departmentOf);
@@ -184,16 +145,16 @@ void DemoDataSet::fillProfile(ServiceHost& backend)
     // The notices are made from the objects they are about, now that all of
     // them are filled (the colleagues' check-ins too); they replace any typed
     // list the profile data carries.
-    profileData_.insert(QStringLiteral("notices"), builtNotices());
+    const QJsonArray notices = home_.builtNotices();
     // The notices of the four boxes, read and unread, of every kind a notice
     // opens. One for the whole company is each of its people's: an account
     // registered here in a company of its own gets none of them.
-    for (const QJsonValue& value : profileData_.value(QStringLiteral("notices")).toArray()) {
+    for (const QJsonValue& value : notices) {
         if (value.toObject().contains(QStringLiteral("To"))) {
             notices_.addNotice(value.toObject());
             continue;
         }
-        for (const QJsonValue& person : company_.value(QStringLiteral("colleagues")).toArray()) {
+        for (const QJsonValue& person : files_.company().value(QStringLiteral("colleagues")).toArray()) {
             QJsonObject notice = value.toObject();
             notice.insert(QStringLiteral("To"), profileText(person.toObject(), "id"));
             notices_.addNotice(notice);
@@ -214,108 +175,10 @@ void DemoDataSet::fillProfile(ServiceHost& backend)
                                        {QStringLiteral("Time"), made.when.toString(QStringLiteral("yyyy-MM-dd HH:mm"))},
                                        {QStringLiteral("To"), made.to}});
     });
-    notices_.setDerived([this](const QString& member, const QDateTime& now) { return dueNotices(member, now); });
+    notices_.setDerived([this](const QString& member, const QDateTime& now) { return home_.dueNotices(member, now); });
     routeOwner_ = QStringLiteral("notices");
     notices_.install(backend);
     routeOwner_ = QStringLiteral("demo");
-}
-
-QJsonObject DemoDataSet::withPeopleAsTheyAre(QJsonObject record, const ServiceHost& backend) const
-{
-    // A person {"ID", "Name", "Avatar"} who is a colleague, by their name
-    // and picture now (a picture only where the record shows one); a
-    // dynamic's people the same way.
-    const auto current = [&](QJsonObject person) {
-        const QString id = profileText(person, "ID");
-        const QString name = colleagueName(id);
-        if (name.isEmpty())
-            return person;
-        person.insert(QStringLiteral("Name"), name);
-        if (person.contains(QStringLiteral("Avatar")))
-            person.insert(QStringLiteral("Avatar"), colleaguePicture(backend, id));
-        return person;
-    };
-    const auto currentList = [&](const QJsonValue& people) {
-        QJsonArray out;
-        for (const QJsonValue& person : people.toArray())
-            out.append(person.isObject() ? QJsonValue(current(person.toObject())) : person);
-        return out;
-    };
-    for (const QString& key : {QStringLiteral("OwnerID"), QStringLiteral("ToUser")})
-        if (record.value(key).isObject())
-            record.insert(key, current(record.value(key).toObject()));
-    for (const QString& key : {QStringLiteral("Like"), QStringLiteral("ScopeUser"), QStringLiteral("RelUsers")})
-        if (record.value(key).isArray())
-            record.insert(key, currentList(record.value(key)));
-    // A dynamic tells of its people by parts of its "Detail" (type "99").
-    if (record.value(QStringLiteral("Detail")).isArray()) {
-        QJsonArray parts;
-        for (const QJsonValue& value : record.value(QStringLiteral("Detail")).toArray()) {
-            QJsonObject part = value.toObject();
-            const QString name = colleagueName(profileText(part, "ID"));
-            if (profileText(part, "ObjType") == QLatin1String("99") && !name.isEmpty())
-                part.insert(QStringLiteral("Name"), name);
-            parts.append(part);
-        }
-        record.insert(QStringLiteral("Detail"), parts);
-    }
-    if (record.value(QStringLiteral("Comment")).isArray()) {
-        QJsonArray comments;
-        for (const QJsonValue& comment : record.value(QStringLiteral("Comment")).toArray())
-            comments.append(withPeopleAsTheyAre(comment.toObject(), backend));
-        record.insert(QStringLiteral("Comment"), comments);
-    }
-    return record;
-}
-
-QStringList DemoDataSet::keptRecordIds() const
-{
-    QStringList records;
-    for (const QJsonValue& value : records_.value(QStringLiteral("records")).toArray())
-        records.append(profileText(value.toObject(), "ID"));
-    // The records written here are numbered from 1 ("nr1"); one deleted leaves a gap.
-    constexpr int kGapsBeforeTheEnd = 64;
-    for (int n = 1, missing = 0; missing < kGapsBeforeTheEnd; ++n) {
-        const QString id = QStringLiteral("nr%1").arg(n);
-        missing = crm_.hasActivityRecord(id) ? 0 : missing + 1;
-        if (missing == 0)
-            records.append(id);
-    }
-    return records;
-}
-
-void DemoDataSet::showPeopleAsTheyAre(const ServiceHost& backend)
-{
-    // The records, briefings, pickers and profiles keep the people they name
-    // as they were written: each is brought to the colleague as now.
-    // (The messenger's replies ask for each person as they answer.)
-    for (const QString& id : keptRecordIds())
-        if (crm_.hasActivityRecord(id))
-            crm_.setActivityRecord(withPeopleAsTheyAre(crm_.activityRecord(id), backend));
-    // The owners and participants the customer and contact forms show.
-    for (const CrmModel::Customer& customer : crm_.customers())
-        if (const QJsonObject record = crm_.customerRecord(customer.id); !record.isEmpty())
-            crm_.setCustomerRecord(withPeopleAsTheyAre(record, backend));
-    for (const CrmModel::Contact& contact : crm_.contacts())
-        if (const QJsonObject record = crm_.contactRecord(contact.id); !record.isEmpty())
-            crm_.setContactRecord(withPeopleAsTheyAre(record, backend));
-    // The detail screens' timelines and dynamics, and each user's own dynamics.
-    crm_.rewriteTimelines([this, &backend](const QJsonObject& entry) { return withPeopleAsTheyAre(entry, backend); });
-    QList<CrmModel::Briefing> briefings = crm_.briefings();
-    for (CrmModel::Briefing& briefing : briefings)
-        briefing.record = withPeopleAsTheyAre(briefing.record, backend);
-    crm_.setBriefings(briefings);
-    QList<CrmModel::Colleague> colleagues = crm_.colleagues();
-    for (CrmModel::Colleague& person : colleagues) {
-        person.name = colleagueName(person.id);
-        person.avatar = colleaguePicture(backend, person.id);
-        im_.addPerson(person.id, person.name);
-    }
-    crm_.setColleagues(colleagues);
-    for (const QJsonValue& value : company_.value(QStringLiteral("colleagues")).toArray()) {
-        const QString id = profileText(value.toObject(), "id");
-        profile_.setUser(QJsonObject{{"ID", id}, {"Superior", colleagueName(superiorOf(id))}});
-    }
 }
 
 void DemoDataSet::fillColleagueTraces()
@@ -326,8 +189,8 @@ void DemoDataSet::fillColleagueTraces()
     // (owned or taken part in), else at those of their department's people,
     // else at the company's customers. The accounts see their own the same
     // way under "我的轨迹" (the demo account's are fieldwork.json's).
-    const QJsonObject listed = fieldwork_.value(QStringLiteral("colleagueTraces")).toObject();
-    const QJsonArray customers = customers_.value(QStringLiteral("customers")).toArray();
+    const QJsonObject listed = files_.fieldwork().value(QStringLiteral("colleagueTraces")).toObject();
+    const QJsonArray customers = files_.customers().value(QStringLiteral("customers")).toArray();
     const auto customersOf = [&customers](const QStringList& people) {
         QList<QJsonObject> found;
         for (const QJsonValue& value : customers) {
@@ -343,8 +206,8 @@ void DemoDataSet::fillColleagueTraces()
     const QLocale chinese(QLocale::Chinese, QLocale::China);
     constexpr int kDays = 6;
     constexpr int kYear = 355;
-    const QJsonArray colleagues = company_.value(QStringLiteral("colleagues")).toArray();
-    const QString self = profileText(company_.value(QStringLiteral("account")).toObject(), "muid");
+    const QJsonArray colleagues = files_.company().value(QStringLiteral("colleagues")).toArray();
+    const QString self = profileText(files_.company().value(QStringLiteral("account")).toObject(), "muid");
     for (qsizetype n = 0; n < colleagues.size(); ++n) {
         const QJsonObject person = colleagues.at(n).toObject();
         const QString id = profileText(person, "id");
@@ -367,8 +230,8 @@ void DemoDataSet::fillColleagueTraces()
         // One a day over the last days, then a visit every few working days
         // over the year before, each at a customer the company had by then.
         for (int day = 0; day < kYear;
-             day += day < kDays - 1 ? 1 : 3 + (colleagueVisitClock(n, day).minute() % 6)) {
-            const QDate on = dataSetToday_.addDays(-day);
+             day += day < kDays - 1 ? 1 : 3 + (DemoCalendar::colleagueVisitClock(n, day).minute() % 6)) {
+            const QDate on = calendar_.today().addDays(-day);
             if (day >= kDays && on.dayOfWeek() > 5)
                 continue;
             // Before their own customers came, at the company's of that day.
@@ -388,7 +251,7 @@ void DemoDataSet::fillColleagueTraces()
                 continue;
             const QJsonObject place = known.at((n + day) % known.size());
             // A morning visit, each person at a time of their own.
-            const QDateTime when = dataSetTime(day, colleagueVisitClock(n, day));
+            const QDateTime when = calendar_.dataSetTime(day, DemoCalendar::colleagueVisitClock(n, day));
             traces.append(QJsonObject{{"ID", QStringLiteral("t%1-%2").arg(id).arg(day)},
                                       {"AddrName", profileText(place, "name")},
                                       {"Address", profileText(place, "address")},
@@ -400,7 +263,7 @@ void DemoDataSet::fillColleagueTraces()
         }
         crm_.setTraces(id, traces);
         // The second account's own list is its person's.
-        const QJsonObject second = company_.value(QStringLiteral("unboundAccount")).toObject();
+        const QJsonObject second = files_.company().value(QStringLiteral("unboundAccount")).toObject();
         if (profileText(second, "muid") == id) {
             for (QJsonObject& trace : traces)
                 trace.insert(QStringLiteral("CanDel"), 1);

@@ -5,7 +5,7 @@
 
 void DemoDataSet::fillSettings(ServiceHost& backend)
 {
-    const QJsonObject account = company_.value(QStringLiteral("account")).toObject();
+    const QJsonObject account = files_.company().value(QStringLiteral("account")).toObject();
     const QString phone = account.value(QStringLiteral("phone")).toString();
     if (platform_.hasUser(phone)) {
         AccountPlatformModel::User& user = platform_.user(phone);

@@ -6,7 +6,9 @@
 // the service's own. A page's names and figures (红人's payments and visits,
 // 头条's people, departments, customers and targets) are marks filled from
 // the company when the page is asked for, never typed in it.
-#include "DemoDataSet.h"
+#include "DemoPages.h"
+#include "DemoDataFiles.h"
+#include "DemoPeople.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -57,7 +59,13 @@ QString pageRow(const QString& left, const QString& right = {})
 
 } // namespace
 
-QString DemoDataSet::loadPages(const QString& folder)
+DemoPages::DemoPages(const DemoDataFiles& files, const DemoPeople& people, AccountPlatformModel& platform, CrmModel& crm,
+                     CrmProfileModel& profile, CrmInviteModel& invite)
+    : files_(files), people_(people), platform_(platform), crm_(crm), profile_(profile), invite_(invite)
+{
+}
+
+QString DemoPages::load(const QString& folder)
 {
     const QDir pages(QDir(folder).filePath(QStringLiteral("pages")));
     pages_.clear();
@@ -74,7 +82,7 @@ QString DemoDataSet::loadPages(const QString& folder)
     return {};
 }
 
-QString DemoDataSet::pageMarkUnknown() const
+QString DemoPages::pageMarkUnknown() const
 {
     const auto idsIn = [](const QJsonArray& objects, const char* key) {
         QStringList ids;
@@ -82,10 +90,10 @@ QString DemoDataSet::pageMarkUnknown() const
             ids.append(pageText(value.toObject(), key));
         return ids;
     };
-    const QStringList people = idsIn(company_.value(QStringLiteral("colleagues")).toArray(), "id");
-    const QStringList departments = idsIn(company_.value(QStringLiteral("departments")).toArray(), "id");
-    const QStringList customers = idsIn(customers_.value(QStringLiteral("customers")).toArray(), "id");
-    const QStringList scopes = idsIn(home_.value(QStringLiteral("summaries")).toArray(), "scope");
+    const QStringList people = idsIn(files_.company().value(QStringLiteral("colleagues")).toArray(), "id");
+    const QStringList departments = idsIn(files_.company().value(QStringLiteral("departments")).toArray(), "id");
+    const QStringList customers = idsIn(files_.customers().value(QStringLiteral("customers")).toArray(), "id");
+    const QStringList scopes = idsIn(files_.home().value(QStringLiteral("summaries")).toArray(), "scope");
     for (auto page = pages_.cbegin(); page != pages_.cend(); ++page) {
         if (page.key() == QLatin1String("card.html"))
             continue;
@@ -113,12 +121,12 @@ QString DemoDataSet::pageMarkUnknown() const
     return {};
 }
 
-QByteArray DemoDataSet::renderedPage(const QString& name, const QDateTime& at) const
+QByteArray DemoPages::renderedPage(const QString& name, const QDateTime& at) const
 {
     const QString page = QString::fromUtf8(pages_.value(name));
     const QDate today = at.date();
     const QDate monthStart(today.year(), today.month(), 1);
-    const QJsonArray colleagues = company_.value(QStringLiteral("colleagues")).toArray();
+    const QJsonArray colleagues = files_.company().value(QStringLiteral("colleagues")).toArray();
     // The people ranked by a figure of this month, the highest first (the
     // company's order between equals), those with none left out; a ranking
     // numbers its rows.
@@ -132,7 +140,7 @@ QByteArray DemoDataSet::renderedPage(const QString& name, const QDateTime& at) c
         QString rows;
         for (qsizetype i = 0; i < ranked.size() && i < count; ++i) {
             const QString id = pageText(ranked.at(i).second, "id");
-            const QString who = QStringLiteral("%1 · %2").arg(colleagueName(id), pageText(ranked.at(i).second, "dept"));
+            const QString who = QStringLiteral("%1 · %2").arg(people_.colleagueName(id), pageText(ranked.at(i).second, "dept"));
             rows += pageRow(numbered ? QStringLiteral("%1. %2").arg(i + 1).arg(who) : who, shown(ranked.at(i).first));
         }
         return rows.isEmpty() ? pageRow(none) : rows;
@@ -154,7 +162,7 @@ QByteArray DemoDataSet::renderedPage(const QString& name, const QDateTime& at) c
     // A person's check-ins this month: their own list, and an account's kept by its number.
     const auto visitsThisMonth = [&](const QString& id) {
         QSet<QString> seen;
-        for (const QString& phone : {accountPhone(), unboundPhone()})
+        for (const QString& phone : {files_.accountPhone(), files_.unboundPhone()})
             if (!phone.isEmpty() && crm_.memberOf(phone) == id)
                 for (const QJsonObject& trace : crm_.traces(phone))
                     seen.insert(pageText(trace, "ID") + QLatin1Char('|') + pageText(trace.value(QStringLiteral("Time")).toObject(), "Date"));
@@ -170,11 +178,11 @@ QByteArray DemoDataSet::renderedPage(const QString& name, const QDateTime& at) c
     const auto fill = [&](const QString& mark, const QStringList& args) -> QString {
         const QString first = args.value(0);
         if (mark == QLatin1String("company")) {
-            const QJsonObject company = company_.value(QStringLiteral("companies")).toArray().at(0).toObject();
+            const QJsonObject company = files_.company().value(QStringLiteral("companies")).toArray().at(0).toObject();
             return pageText(company, "shortName").isEmpty() ? pageText(company, "name") : pageText(company, "shortName");
         }
         if (mark == QLatin1String("person"))
-            return colleagueName(first);
+            return people_.colleagueName(first);
         if (mark == QLatin1String("dept"))
             for (const CrmModel::Department& department : crm_.departments())
                 if (department.id == first)
@@ -182,7 +190,7 @@ QByteArray DemoDataSet::renderedPage(const QString& name, const QDateTime& at) c
         if (mark == QLatin1String("customer"))
             for (const CrmModel::Customer& customer : crm_.customers())
                 if (customer.id == first)
-                    return spokenName(customer.name);
+                    return DemoDataFiles::spokenName(customer.name);
         if (mark == QLatin1String("quarter")) {
             static const char* const kQuarters[] = {"第一季度", "第二季度", "第三季度", "第四季度"};
             return QString::fromUtf8(kQuarters[(today.month() - 1) / 3]);
@@ -214,32 +222,32 @@ QByteArray DemoDataSet::renderedPage(const QString& name, const QDateTime& at) c
     return out.toUtf8();
 }
 
-bool DemoDataSet::publicPage(const QString& name)
+bool DemoPages::publicPage(const QString& name)
 {
     return name == QLatin1String("register.html") || name == QLatin1String("agreement.html") ||
            !name.endsWith(QLatin1String(".html"));
 }
 
-bool DemoDataSet::inCompanySession(const RecordedRequest& request) const
+bool DemoPages::inCompanySession(const RecordedRequest& request) const
 {
     const QString phone = platform_.phoneOfSession(request);
     return !phone.isEmpty() && !crm_.outsideCompany(phone) &&
-           !colleague(crm_.memberOf(phone)).isEmpty();
+           !people_.colleague(crm_.memberOf(phone)).isEmpty();
 }
 
-ServiceHost::Reply DemoDataSet::refusedPage()
+ServiceHost::Reply DemoPages::refusedPage()
 {
     return ServiceHost::textReply(
         QStringLiteral("<html><body><p>您没有权限</p></body></html>").toUtf8(),
         "text/html; charset=utf-8", 403);
 }
 
-QString DemoDataSet::servedAddress(const ServiceHost& backend, const QString& address)
+QString DemoPages::servedAddress(const ServiceHost& backend, const QString& address)
 {
     return address.startsWith(QLatin1Char('/')) ? backend.httpRoot() + address : address;
 }
 
-void DemoDataSet::fillPages(ServiceHost& backend)
+void DemoPages::fill(ServiceHost& backend)
 {
     // Each page is filled from the company when it is asked for.
     for (auto it = pages_.cbegin(); it != pages_.cend(); ++it)
@@ -264,10 +272,10 @@ void DemoDataSet::fillPages(ServiceHost& backend)
     // A card for every colleague, from the template, as the colleague is
     // named when the card is asked for.
     QHash<QString, QString> emails;
-    for (const QJsonValue& value : choosers_.value(QStringLiteral("colleagues")).toArray())
+    for (const QJsonValue& value : files_.choosers().value(QStringLiteral("colleagues")).toArray())
         emails.insert(pageText(value.toObject(), "id"), pageText(value.toObject(), "email"));
-    const QString company = pageText(company_.value(QStringLiteral("companies")).toArray().at(0).toObject(), "name");
-    for (const QJsonValue& value : company_.value(QStringLiteral("colleagues")).toArray()) {
+    const QString company = pageText(files_.company().value(QStringLiteral("companies")).toArray().at(0).toObject(), "name");
+    for (const QJsonValue& value : files_.company().value(QStringLiteral("colleagues")).toArray()) {
         const QJsonObject colleague = value.toObject();
         const QString id = pageText(colleague, "id");
         const QString email = emails.value(id);
@@ -278,7 +286,7 @@ void DemoDataSet::fillPages(ServiceHost& backend)
                            return refusedPage();
                        QString card = QString::fromUtf8(pages_.value(QStringLiteral("card.html")));
                        const QList<QPair<const char*, QString>> fields{
-                           {"{{name}}", colleagueName(id)},
+                           {"{{name}}", people_.colleagueName(id)},
                            {"{{title}}", pageText(colleague, "title")},
                            {"{{dept}}", pageText(colleague, "dept")},
                            {"{{mobile}}", pageText(colleague, "mobile")},
@@ -291,16 +299,16 @@ void DemoDataSet::fillPages(ServiceHost& backend)
         profile_.setWebCard(id, servedAddress(backend, QStringLiteral("/pages/card/") + id));
     }
     // The work tab's links and the registration link as the data set names them.
-    QJsonObject links = fieldwork_.value(QStringLiteral("links")).toObject();
+    QJsonObject links = files_.fieldwork().value(QStringLiteral("links")).toObject();
     for (auto it = links.begin(); it != links.end(); ++it)
         it.value() = servedAddress(backend, it.value().toString());
     // Every account of the company has them, each asking for its own.
-    for (const QString& phone : {accountPhone(), unboundPhone()})
+    for (const QString& phone : {files_.accountPhone(), files_.unboundPhone()})
         if (!phone.isEmpty())
             crm_.setWebLinks(phone, links);
-    const QJsonObject invitation = profileData_.value(QStringLiteral("invitation")).toObject();
+    const QJsonObject invitation = files_.profileData().value(QStringLiteral("invitation")).toObject();
     if (!pageText(invitation, "registerURL").isEmpty())
         invite_.setRegisterURL(servedAddress(backend, pageText(invitation, "registerURL")));
     invite_.setInvitation(servedAddress(backend, pageText(invitation, "joinPage")), company,
-                          pageText(company_.value(QStringLiteral("account")).toObject(), "dept"));
+                          pageText(files_.company().value(QStringLiteral("account")).toObject(), "dept"));
 }

@@ -4,7 +4,9 @@
 // the messenger's talk-state notice and a line of the call's log. A person
 // hung up stays hung up, a person added joins, and a finished call becomes
 // the newest call record (a redial's record moves up with the new call).
-#include "DemoDataSet.h"
+#include "DemoCalls.h"
+#include "DemoDataFiles.h"
+#include "DemoJournal.h"
 
 #include "RecordedRequest.h"
 
@@ -83,9 +85,14 @@ QString memberOf(const QJsonObject& person, const QJsonArray& colleagues, Accoun
 
 } // namespace
 
-QJsonObject DemoDataSet::callParticipant(const QString& memberId, const QString& name, const QString& mobile) const
+DemoCalls::DemoCalls(const DemoDataFiles& files, AccountPlatformModel& platform, ImModel& im, DemoJournal& journal)
+    : files_(files), platform_(platform), im_(im), journal_(journal)
 {
-    for (const QJsonValue& value : company_.value(QStringLiteral("colleagues")).toArray()) {
+}
+
+QJsonObject DemoCalls::callParticipant(const QString& memberId, const QString& name, const QString& mobile) const
+{
+    for (const QJsonValue& value : files_.company().value(QStringLiteral("colleagues")).toArray()) {
         const QJsonObject colleague = value.toObject();
         const bool same = memberId.isEmpty() ? !name.isEmpty() && textOf(colleague, "name") == name
                                              : textOf(colleague, "id") == memberId;
@@ -96,17 +103,17 @@ QJsonObject DemoDataSet::callParticipant(const QString& memberId, const QString&
     return callPerson(QString(), name, mobile, false);
 }
 
-void DemoDataSet::fillCalls(ServiceHost& backend)
+void DemoCalls::fill(ServiceHost& backend)
 {
     // This month's minutes of the company; each call record keeps the calls
     // with its people under "history", which the record's detail answers.
-    const QJsonValue minutes = messages_.value(QStringLiteral("callMinutes"));
+    const QJsonValue minutes = files_.messages().value(QStringLiteral("callMinutes"));
     if (minutes.isObject())
         im_.setTalkData(QStringLiteral("talk/getAccountInfo"), minutes.toObject());
     // The service rings the caller's own bound number first: a user without
     // one is refused, and the client leads to the binding.
     im_.refuseTalkStart = [this](const QString&, const RecordedRequest& request) -> std::optional<ImModel::TalkRefusal> {
-        if (callerOf(platform_, accountPhone(), request).mobile.isEmpty())
+        if (callerOf(platform_, files_.accountPhone(), request).mobile.isEmpty())
             return ImModel::TalkRefusal{kNoBoundMobile, QStringLiteral("您尚未绑定手机号")};
         return std::nullopt;
     };
@@ -127,9 +134,9 @@ void DemoDataSet::fillCalls(ServiceHost& backend)
     };
 }
 
-void DemoDataSet::startCall(ServiceHost& backend, const QString& session, const RecordedRequest& request)
+void DemoCalls::startCall(ServiceHost& backend, const QString& session, const RecordedRequest& request)
 {
-    const AccountPlatformModel::User caller = callerOf(platform_, accountPhone(), request);
+    const AccountPlatformModel::User caller = callerOf(platform_, files_.accountPhone(), request);
     Call call;
     call.started = request.time().toSecsSinceEpoch();
     call.caller = caller.muid;
@@ -164,7 +171,7 @@ void DemoDataSet::startCall(ServiceHost& backend, const QString& session, const 
     ring(backend, session, called);
 }
 
-QList<QJsonObject> DemoDataSet::requestedPeople(const RecordedRequest& request) const
+QList<QJsonObject> DemoCalls::requestedPeople(const RecordedRequest& request) const
 {
     QList<QJsonObject> people;
     for (const MultipartPart& part : request.multipartParts()) {
@@ -180,7 +187,7 @@ QList<QJsonObject> DemoDataSet::requestedPeople(const RecordedRequest& request) 
     return people;
 }
 
-void DemoDataSet::ring(ServiceHost& backend, const QString& session, const QList<QJsonObject>& people)
+void DemoCalls::ring(ServiceHost& backend, const QString& session, const QList<QJsonObject>& people)
 {
     QJsonArray linker = calls_[session].log.value(QStringLiteral("linker")).toArray();
     QStringList ringing;
@@ -208,7 +215,7 @@ void DemoDataSet::ring(ServiceHost& backend, const QString& session, const QList
         });
 }
 
-void DemoDataSet::setCallState(ServiceHost& backend, const QString& session, const QString& mobile, const QString& state,
+void DemoCalls::setCallState(ServiceHost& backend, const QString& session, const QString& mobile, const QString& state,
                                bool push)
 {
     if (!calls_.contains(session))
@@ -244,14 +251,14 @@ void DemoDataSet::setCallState(ServiceHost& backend, const QString& session, con
     // The notice reaches the sockets of the call's own people only.
     QStringList addressees;
     for (const QJsonValue& value : std::as_const(people))
-        addressees.append(memberOf(value.toObject(), company_.value(QStringLiteral("colleagues")).toArray(), platform_));
+        addressees.append(memberOf(value.toObject(), files_.company().value(QStringLiteral("colleagues")).toArray(), platform_));
     addressees.removeAll(QString());
     addressees.removeDuplicates();
     for (const QString& member : std::as_const(addressees))
         backend.pushFrameTo(member, QString::fromUtf8(QJsonDocument(frame).toJson(QJsonDocument::Compact)));
 }
 
-void DemoDataSet::endCall(const QString& session)
+void DemoCalls::endCall(const QString& session)
 {
     Call call = calls_.take(session);
     call.log.insert(QStringLiteral("talkStatus"), 1);
@@ -280,10 +287,10 @@ void DemoDataSet::endCall(const QString& session)
                           {"seconds", ServiceHost::now().toSecsSinceEpoch() - call.started},
                           {"people", people}};
     keepCall(act);
-    journal(act);
+    journal_.write(act);
 }
 
-void DemoDataSet::keepCall(const QJsonObject& act)
+void DemoCalls::keepCall(const QJsonObject& act)
 {
     // The call's record is its caller's: the people called, and this call
     // first in its history, above a redialled record's earlier ones (as the

@@ -1,8 +1,11 @@
-// The home's part of the demo data set: a record's source line and
-// people as the company holds them, and the dynamics and notices made from
+// The home of the demo data set: its dashboards, a record's source line as
+// the company holds its object, and the dynamics and notices made from
 // the objects they are about. The home's records are the records kept,
 // told at each request (CrmModel::homeFeedRecords).
-#include "DemoDataSet.h"
+#include "DemoHome.h"
+#include "DemoCalendar.h"
+#include "DemoDataFiles.h"
+#include "DemoPeople.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -14,47 +17,19 @@
 #include <iterator>
 #include <optional>
 
-QJsonObject DemoDataSet::withOrigin(QJsonObject record) const
+DemoHome::DemoHome(const DemoDataFiles& files, const DemoCalendar& calendar, const DemoPeople& people, CrmModel& crm,
+                   CrmNoticeModel& notices)
+    : files_(files), calendar_(calendar), people_(people), crm_(crm), notices_(notices)
+{
+}
+
+QJsonObject DemoHome::withOrigin(QJsonObject record) const
 {
     // A record's source line is its object as the company holds it: the
     // kind, its name and, for a deal or contact, its customer, never typed beside it.
     const QJsonObject origin = crm_.originOf(record.value(QStringLiteral("From")).toObject().value(QStringLiteral("ObjID")).toString());
     if (!origin.isEmpty())
         record.insert(QStringLiteral("From"), origin);
-    return record;
-}
-
-QJsonObject DemoDataSet::withPersonPictures(QJsonObject record, const ServiceHost& backend) const
-{
-    // Every person of a record carries their picture as the service sends
-    // it: the tile of company.json, the same address wherever they appear
-    // (author, likers, commenters and those answered).
-    const auto pictured = [&](QJsonObject person) {
-        const QString picture = colleaguePicture(backend, person.value(QStringLiteral("ID")).toString());
-        if (!picture.isEmpty() && !person.contains(QStringLiteral("Avatar")))
-            person.insert(QStringLiteral("Avatar"), picture);
-        return person;
-    };
-    const QJsonObject owner = record.value(QStringLiteral("OwnerID")).toObject();
-    if (!owner.isEmpty())
-        record.insert(QStringLiteral("OwnerID"), pictured(owner));
-    if (record.contains(QStringLiteral("Like"))) {
-        QJsonArray likes;
-        for (const QJsonValue& like : record.value(QStringLiteral("Like")).toArray())
-            likes.append(pictured(like.toObject()));
-        record.insert(QStringLiteral("Like"), likes);
-    }
-    if (record.contains(QStringLiteral("Comment"))) {
-        QJsonArray comments;
-        for (const QJsonValue& value : record.value(QStringLiteral("Comment")).toArray()) {
-            QJsonObject comment = value.toObject();
-            for (const QString& key : {QStringLiteral("OwnerID"), QStringLiteral("ToUser")})
-                if (comment.value(key).isObject())
-                    comment.insert(key, pictured(comment.value(key).toObject()));
-            comments.append(comment);
-        }
-        record.insert(QStringLiteral("Comment"), comments);
-    }
     return record;
 }
 
@@ -138,10 +113,10 @@ void keepNewest(std::optional<std::pair<QDateTime, T>>& best, const QDateTime& w
 
 } // namespace
 
-QList<QJsonObject> DemoDataSet::storedRecords() const
+QList<QJsonObject> DemoHome::storedRecords() const
 {
     QStringList ids;
-    for (const QJsonValue& record : records_.value(QStringLiteral("records")).toArray())
+    for (const QJsonValue& record : files_.records().value(QStringLiteral("records")).toArray())
         ids.append(fieldText(record.toObject(), "ID"));
     ids.removeDuplicates();
     QList<QJsonObject> records;
@@ -151,7 +126,7 @@ QList<QJsonObject> DemoDataSet::storedRecords() const
     return records;
 }
 
-QJsonArray DemoDataSet::builtNotices() const
+QJsonArray DemoHome::builtNotices() const
 {
     struct Notice {
         QString box, objType, objId, content, noticeType = QStringLiteral("1");
@@ -187,14 +162,14 @@ QJsonArray DemoDataSet::builtNotices() const
                 take(timeOf(fieldText(b.record, "CreateTime")));
         for (const QJsonObject& trace : crm_.traces(who))
             take(timeOf(fieldText(trace.value(QStringLiteral("Time")).toObject(), "Date")));
-        for (const QJsonValue& value : messages_.value(QStringLiteral("messages")).toArray())
+        for (const QJsonValue& value : files_.messages().value(QStringLiteral("messages")).toArray())
             if (fieldText(value.toObject(), "uid") == who)
                 take(QDateTime::fromSecsSinceEpoch(
-                    messageTime(value.toObject().value(QStringLiteral("ago")).toInteger())));
+                    calendar_.messageTime(value.toObject().value(QStringLiteral("ago")).toInteger())));
         return first;
     };
     QList<std::pair<QDateTime, QJsonObject>> made;
-    for (const QJsonValue& value : home_.value(QStringLiteral("notices")).toArray()) {
+    for (const QJsonValue& value : files_.home().value(QStringLiteral("notices")).toArray()) {
         const QJsonObject entry = value.toObject();
         const QString kind = fieldText(entry, "kind");
         const QString to = fieldText(entry, "to");
@@ -212,7 +187,7 @@ QJsonArray DemoDataSet::builtNotices() const
                     for (const QJsonValue& like : b.record.value(QStringLiteral("Like")).toArray())
                         if (personId(like) != to) {
                             keepNewest(found, timeOf(fieldText(b.record, "CreateTime")),
-                                       Notice{"1", "210", id, colleagueName(personId(like)) + QStringLiteral("赞了你的") + word, "1", 9});
+                                       Notice{"1", "210", id, people_.colleagueName(personId(like)) + QStringLiteral("赞了你的") + word, "1", 9});
                             break;
                         }
                     continue;
@@ -223,9 +198,9 @@ QJsonArray DemoDataSet::builtNotices() const
                     const QJsonObject shown = c.toObject();
                     const QString from = personId(shown.value(QStringLiteral("OwnerID")));
                     if (from != to)
-                        keepNewest(found, laidDownTime(QDateTime(day, QTime::fromString(fieldText(shown, "Time"), QStringLiteral("HH:mm")))),
+                        keepNewest(found, calendar_.laidDownTime(QDateTime(day, QTime::fromString(fieldText(shown, "Time"), QStringLiteral("HH:mm")))),
                                    Notice{"1", "210", id,
-                                          QStringLiteral("%1评论了你的%2：“%3”").arg(colleagueName(from), word, fieldText(shown, "Content")),
+                                          QStringLiteral("%1评论了你的%2：“%3”").arg(people_.colleagueName(from), word, fieldText(shown, "Content")),
                                           "1", 9});
                 }
             }
@@ -241,7 +216,7 @@ QJsonArray DemoDataSet::builtNotices() const
                             // A like keeps no time of its own: the record's.
                             keepNewest(found, recordWhen(r),
                                        Notice{"2", "37", id,
-                                              colleagueName(personId(like)) + QStringLiteral("赞了你的记录") +
+                                              people_.colleagueName(personId(like)) + QStringLiteral("赞了你的记录") +
                                                   (content.isEmpty() ? QString() : QStringLiteral("“%1”").arg(CrmModel::noticeExcerpt(content))),
                                               "1", 2});
                             break;
@@ -254,7 +229,7 @@ QJsonArray DemoDataSet::builtNotices() const
                     if (from != to)
                         keepNewest(found, commentWhen(comment),
                                    Notice{"2", "37", id,
-                                          QStringLiteral("%1评论了你的记录：“%2”").arg(colleagueName(from), fieldText(comment, "Content")),
+                                          QStringLiteral("%1评论了你的记录：“%2”").arg(people_.colleagueName(from), fieldText(comment, "Content")),
                                           "1", 2});
                 }
             }
@@ -265,7 +240,7 @@ QJsonArray DemoDataSet::builtNotices() const
                 if (owner != to && users.contains(QJsonValue(to)) && named(id))
                     keepNewest(found, when,
                                Notice{"3", QLatin1String(type), id,
-                                      QStringLiteral("%1把你加为%2“%3”的参与人").arg(colleagueName(owner), QString::fromUtf8(word), name),
+                                      QStringLiteral("%1把你加为%2“%3”的参与人").arg(people_.colleagueName(owner), QString::fromUtf8(word), name),
                                       "1", ico});
             };
             if (object == QLatin1String("deal")) {
@@ -274,10 +249,10 @@ QJsonArray DemoDataSet::builtNotices() const
             } else {
                 // Customers and contacts as customers.json gives them, with their participants.
                 QHash<QString, QString> createdOn;
-                for (const QJsonValue& c : customers_.value(QStringLiteral("customers")).toArray())
+                for (const QJsonValue& c : files_.customers().value(QStringLiteral("customers")).toArray())
                     createdOn.insert(fieldText(c.toObject(), "id"), fieldText(c.toObject(), "created"));
                 const bool customers = object == QLatin1String("customer");
-                for (const QJsonValue& value : customers_.value(customers ? QStringLiteral("customers") : QStringLiteral("contacts")).toArray()) {
+                for (const QJsonValue& value : files_.customers().value(customers ? QStringLiteral("customers") : QStringLiteral("contacts")).toArray()) {
                     const QJsonObject c = value.toObject();
                     QString created = fieldText(c, "created");
                     if (created.isEmpty())
@@ -293,16 +268,16 @@ QJsonArray DemoDataSet::builtNotices() const
                                Notice{"3", "4", d.id, QStringLiteral("商机“%1”进入了%2阶段").arg(d.name, openStageName(d.stage)), "5", 4});
         } else if (kind == QLatin1String("joined")) {
             const QString who = fieldText(entry, "person");
-            const QString company = fieldText(company_.value(QStringLiteral("companies")).toArray().at(0).toObject(), "name");
+            const QString company = fieldText(files_.company().value(QStringLiteral("companies")).toArray().at(0).toObject(), "name");
             // One joins before one's first act: on the row's day, or the day
             // before that act when the row's day would follow it.
-            QDateTime when = laidDownTime(undatedWhen(entry, dataSetToday_));
+            QDateTime when = calendar_.laidDownTime(undatedWhen(entry, calendar_.today()));
             if (const QDateTime first = firstActOf(who); first.isValid() && first.date() <= when.date())
                 when = QDateTime(first.date().addDays(-1), when.time());
-            if (!colleagueName(who).isEmpty())
-                found.emplace(when, Notice{"4", "99", who, colleagueName(who) + QStringLiteral("加入了") + company, "1", 8});
+            if (!people_.colleagueName(who).isEmpty())
+                found.emplace(when, Notice{"4", "99", who, people_.colleagueName(who) + QStringLiteral("加入了") + company, "1", 8});
         } else if (kind == QLatin1String("text")) {
-            found.emplace(laidDownTime(undatedWhen(entry, dataSetToday_)), Notice{fieldText(entry, "box"), fieldText(entry, "objType"), fieldText(entry, "objId"),
+            found.emplace(calendar_.laidDownTime(undatedWhen(entry, calendar_.today())), Notice{fieldText(entry, "box"), fieldText(entry, "objType"), fieldText(entry, "objId"),
                                                     fieldText(entry, "text"), "1", entry.value(QStringLiteral("ico")).toInt(1)});
         }
         if (!found)
@@ -326,7 +301,7 @@ QJsonArray DemoDataSet::builtNotices() const
     return notices;
 }
 
-QList<QJsonObject> DemoDataSet::dueNotices(const QString& member, const QDateTime& now) const
+QList<QJsonObject> DemoHome::dueNotices(const QString& member, const QDateTime& now) const
 {
     // What falls due for the member: an open deal's expected close (is it
     // won?) in the last weeks, and an instalment of today on a deal of
@@ -344,7 +319,7 @@ QList<QJsonObject> DemoDataSet::dueNotices(const QString& member, const QDateTim
         return morning <= now ? morning : QDateTime(day, QTime(0, 0));
     };
     const auto idOf = [](const QString& key) { return 1000000 + int(qHash(key, 0) % 1000000000u); };
-    const auto personOf = [this](const QString& id) { return QJsonObject{{"ID", id}, {"Name", colleagueName(id)}}; };
+    const auto personOf = [this](const QString& id) { return QJsonObject{{"ID", id}, {"Name", people_.colleagueName(id)}}; };
     const auto notice = [](int id, const char* type, const QString& objId, const QString& content, const char* noticeType,
                            int ico, const QDateTime& when) {
         return QJsonObject{{"ID", id}, {"Box", "3"}, {"ObjType", type}, {"ObjID", objId}, {"NoticeType", noticeType},
@@ -396,16 +371,16 @@ QList<QJsonObject> DemoDataSet::dueNotices(const QString& member, const QDateTim
 // its comments by its commenter; each check-in at a customer by its person.
 // The service tells every dynamic from these acts and those its users add.
 
-void DemoDataSet::loadActs(ServiceHost& backend)
+void DemoHome::loadActs(ServiceHost& backend)
 {
     crm_.setDynamicsFromActs(true);
     // A day alone reads as its morning (timeOf()); on the laid-down day
     // before that morning has come, it is placed as every time of the data
-    // set is (laidDownTime()): an act is never dated ahead of the moment the
+    // set is (calendar_.laidDownTime()): an act is never dated ahead of the moment the
     // company was laid down, nor outside working hours.
     const auto act = [this](const QDateTime& when, const QString& by, const char* kind, int objectKind, const QString& id,
                                        const QString& name, const QString& stage = {}, const QString& record = {}) {
-        const QDateTime shown = laidDownTime(when);
+        const QDateTime shown = calendar_.laidDownTime(when);
         crm_.recordAct(CrmModel::Act{.when = shown, .by = by, .kind = QLatin1String(kind), .objectKind = objectKind,
                                      .objectId = id, .objectName = name, .stage = stage, .recordId = record});
     };
@@ -419,7 +394,7 @@ void DemoDataSet::loadActs(ServiceHost& backend)
         act(timeOf(c.created), c.ownerId, CrmModel::kCreated, CrmModel::Contacts, c.id, c.name);
     }
     QHash<QString, QString> statuses; // deals.json's "stalled" and "voided"
-    for (const QJsonValue& value : deals_.value(QStringLiteral("deals")).toArray())
+    for (const QJsonValue& value : files_.deals().value(QStringLiteral("deals")).toArray())
         statuses.insert(fieldText(value.toObject(), "id"), fieldText(value.toObject(), "status"));
     QHash<QString, QString> dealNames;
     for (const CrmModel::Deal& d : crm_.deals()) {
@@ -438,7 +413,7 @@ void DemoDataSet::loadActs(ServiceHost& backend)
     }
     // The payments received until the data set's day (a later one is a plan).
     for (const CrmModel::Payment& p : crm_.payments())
-        if (const QDateTime when = timeOf(p.paymentTime); when.isValid() && when.date() <= dataSetToday_)
+        if (const QDateTime when = timeOf(p.paymentTime); when.isValid() && when.date() <= calendar_.today())
             act(when, p.ownerId, CrmModel::kPaid, CrmModel::Deals, p.dealId, dealNames.value(p.dealId));
     // The records, each once: the data set's and those on the detail screens.
     QList<QJsonObject> records = storedRecords();
@@ -466,11 +441,11 @@ void DemoDataSet::loadActs(ServiceHost& backend)
     QHash<QString, QString> customerNames;
     for (const CrmModel::Customer& c : crm_.customers())
         customerNames.insert(c.id, c.name);
-    const QString self = fieldText(company_.value(QStringLiteral("account")).toObject(), "muid");
-    const QJsonObject second = company_.value(QStringLiteral("unboundAccount")).toObject();
-    for (const QJsonValue& value : company_.value(QStringLiteral("colleagues")).toArray()) {
+    const QString self = fieldText(files_.company().value(QStringLiteral("account")).toObject(), "muid");
+    const QJsonObject second = files_.company().value(QStringLiteral("unboundAccount")).toObject();
+    for (const QJsonValue& value : files_.company().value(QStringLiteral("colleagues")).toArray()) {
         const QString id = fieldText(value.toObject(), "id");
-        const QString listedBy = id == self ? accountPhone() : id == fieldText(second, "muid") ? fieldText(second, "phone") : id;
+        const QString listedBy = id == self ? files_.accountPhone() : id == fieldText(second, "muid") ? fieldText(second, "phone") : id;
         for (const QJsonObject& trace : crm_.traces(listedBy)) {
             const QString customer = fieldText(trace, "AccountID");
             if (customerNames.contains(customer))
@@ -490,7 +465,7 @@ void DemoDataSet::loadActs(ServiceHost& backend)
     });
 }
 
-void DemoDataSet::showObjectsAsTheyAre(const QString& saved)
+void DemoHome::showObjectsAsTheyAre(const QString& saved)
 {
     QHash<QString, QString> names; // by ID: customers, deals and contacts
     QHash<QString, QString> customerOf; // a deal's or contact's customer
@@ -545,4 +520,41 @@ void DemoDataSet::showObjectsAsTheyAre(const QString& saved)
             onIt += crm_.recordIdsOf(below.key());
     for (const QString& id : std::as_const(onIt))
         crm_.setActivityRecord(current(crm_.activityRecord(id)));
+}
+
+// The home dashboards: the account's own and those of the scopes a manager
+// may pick (a colleague's ID, a department's), the same for both feeds.
+void DemoHome::fillHome()
+{
+    crm_.setPaidFiguresFromPayments(true);
+    // The scope "" is the demo account's own view; the second account's own
+    // view is the one of its person, as that salesperson sees it (no manager).
+    const QJsonObject second = files_.company().value(QStringLiteral("unboundAccount")).toObject();
+    for (const QJsonValue& value : files_.home().value(QStringLiteral("summaries")).toArray()) {
+        const QJsonObject entry = value.toObject();
+        const bool secondsOwn = !fieldText(second, "muid").isEmpty() && fieldText(entry, "scope") == fieldText(second, "muid");
+        // The data set gives each period's target; what was paid and the
+        // completion rate come from the payments at each request, as the
+        // deals behind the paid figure do.
+        QList<CrmModel::Period> periods;
+        for (const QJsonValue& target : entry.value(QStringLiteral("targets")).toArray())
+            periods.append({target.toString(), QString(), QString(), QString()});
+        QStringList notices;
+        for (const QJsonValue& count : entry.value(QStringLiteral("notices")).toArray())
+            notices.append(count.toString());
+        // The feed's records and the notice counts are filled in at each
+        // request, from the stored records and the notices.
+        const QJsonObject summary = CrmModel::homeSummaryJson(periods, notices, entry.value(QStringLiteral("isMaster")));
+        for (const QString& type : {QStringLiteral("1"), QStringLiteral("2")}) {
+            QJsonObject shown = summary;
+            // The 动态 are told from the acts for the asker (CrmModel::homeActRows).
+            shown.insert(QStringLiteral("records"), QJsonObject{{QStringLiteral("timestamp"), QStringLiteral("demo")}});
+            crm_.setHomeSummary(type, shown, fieldText(entry, "scope"));
+            if (secondsOwn) {
+                shown.insert(QStringLiteral("isMaster"), second.value(QStringLiteral("isMaster")).toBool() ? 1 : 0);
+                crm_.setHomeSummary(type, shown, QString(), fieldText(second, "phone"));
+            }
+        }
+    }
+    crm_.setNoticeCounter([this](const QString& phone) { return notices_.unreadCounts(phone); });
 }

@@ -21,8 +21,13 @@
 // crash can still cut the last one short or leave a tail of NULs: the lines
 // before the first damaged one are replayed; that line and the rest are set
 // aside (crm_demo_service.cpp) and the journal goes on after them.
+#include "DemoJournal.h"
 #include "DemoBreaks.h"
-#include "DemoDataSet.h"
+#include "DemoCalendar.h"
+#include "DemoCalls.h"
+#include "DemoMessenger.h"
+
+#include "CrmModel.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -208,14 +213,13 @@ QString eachLine(const QString& path, qint64 upTo, Each each)
 
 } // namespace
 
-void DemoDataSet::setSmsInterval(int seconds)
+DemoJournal::DemoJournal(DemoCalendar& calendar, AccountPlatformModel& platform, ImModel& im, CrmNoticeModel& notices,
+                         DemoCalls& calls, DemoMessenger& messenger)
+    : calendar_(calendar), platform_(platform), im_(im), notices_(notices), calls_(calls), messenger_(messenger)
 {
-    AccountPlatformModel::CodeLimits limits = platform_.codeLimits();
-    limits.minSecondsBetween = seconds;
-    platform_.setCodeLimits(limits);
 }
 
-DemoDataSet::StateCheck DemoDataSet::readState(const QString& path)
+DemoJournal::StateCheck DemoJournal::readState(const QString& path)
 {
     StateCheck check;
     qint64 laid = 0;
@@ -254,13 +258,13 @@ DemoDataSet::StateCheck DemoDataSet::readState(const QString& path)
         return StateCheck{check.unusable, check.otherVersion};
     wholeStateBytes_ = check.wholeBytes;
     if (laid > 0) {
-        laidDownAt_ = laid;
+        calendar_.setLaidDownAt(laid);
         laidDownKept_ = true;
     }
     return check;
 }
 
-QString DemoDataSet::replay(const QString& path, ServiceHost& backend)
+QString DemoJournal::replay(const QString& path, ServiceHost& backend)
 {
     const QString error = eachLine(path, wholeStateBytes_, [&](const Line& whole) {
         if (!whole.damage.isEmpty())
@@ -271,7 +275,7 @@ QString DemoDataSet::replay(const QString& path, ServiceHost& backend)
             platform_.adoptToken(text(line, "token"), text(line, "phone"));
             keptTokens_.insert(text(line, "phone"), text(line, "token"));
         } else if (kind == QLatin1String("welcome")) {
-            welcome(backend, line.value(QStringLiteral("time")).toInteger(), false);
+            messenger_.welcome(backend, line.value(QStringLiteral("time")).toInteger(), false);
         } else if (kind == QLatin1String("password")) {
             // A reset ended the sessions handed out before it.
             applyPasswordLine(text(line, "phone"), line);
@@ -288,7 +292,7 @@ QString DemoDataSet::replay(const QString& path, ServiceHost& backend)
             notices_.markListed(text(line, "member"), text(line, "box"), line.value(QStringLiteral("page")).toInt(),
                                 line.value(QStringLiteral("rows")).toInt(), at);
         } else if (kind == QLatin1String("call")) {
-            keepCall(line);
+            calls_.keepCall(line);
         } else if (kind == QLatin1String("request")) {
             // Neither reads nor the account platform's requests (whose codes
             // are drawn anew at every start) are kept; one is not replayed
@@ -307,7 +311,7 @@ QString DemoDataSet::replay(const QString& path, ServiceHost& backend)
     return error;
 }
 
-QString DemoDataSet::openJournal(const QString& path, ServiceHost& backend)
+QString DemoJournal::open(const QString& path, ServiceHost& backend)
 {
     // It holds the sessions handed out: readable by the user only, from the
     // moment it exists.
@@ -321,7 +325,7 @@ QString DemoDataSet::openJournal(const QString& path, ServiceHost& backend)
     journalBytes_ = journal_.size();
     if (!laidDownKept_) {
         // Without its first line no later one could be replayed.
-        if (!journal({{"kind", "laid"}, {"version", kVersion}, {"time", laidDownAt_}}))
+        if (!write({{"kind", "laid"}, {"version", kVersion}, {"time", calendar_.laidDownAt()}}))
             return QStringLiteral("无法写入状态文件 %1").arg(path);
         laidDownKept_ = true;
     }
@@ -332,12 +336,12 @@ QString DemoDataSet::openJournal(const QString& path, ServiceHost& backend)
     // listed which page of which box), never what it showed; its replay
     // marks the same notices read, as the model's rule gives them.
     notices_.setOnShown([this](const QString& member, const QString& box, int page, int rows, const QDateTime& at) {
-        journal({{"kind", "read"},
-                 {"member", member},
-                 {"box", box},
-                 {"page", page},
-                 {"rows", rows},
-                 {"at", at.toString(Qt::ISODate)}});
+        write({{"kind", "read"},
+               {"member", member},
+               {"box", box},
+               {"page", page},
+               {"rows", rows},
+               {"at", at.toString(Qt::ISODate)}});
     });
     backend.setAround([this](const RecordedRequest& request, const ServiceHost::Handler& handler) {
         return answerKept(request, handler);
@@ -345,7 +349,7 @@ QString DemoDataSet::openJournal(const QString& path, ServiceHost& backend)
     return {};
 }
 
-ServiceHost::Reply DemoDataSet::answerKept(const RecordedRequest& request,
+ServiceHost::Reply DemoJournal::answerKept(const RecordedRequest& request,
                                            const ServiceHost::Handler& handler)
 {
     const qint64 failures = journalFailures_;
@@ -353,7 +357,7 @@ ServiceHost::Reply DemoDataSet::answerKept(const RecordedRequest& request,
     // A write is kept before it is made: one that cannot be kept is refused
     // and changes nothing.
     const QJsonObject line = requestLine(request);
-    if (!line.isEmpty() && !journal(line))
+    if (!line.isEmpty() && !write(line))
         return saveFailed(request);
     const qint64 lineEnd = journalBytes_;
     const ServiceHost::Reply reply = handler(request);
@@ -373,7 +377,7 @@ ServiceHost::Reply DemoDataSet::answerKept(const RecordedRequest& request,
     return saveFailed(request);
 }
 
-ServiceHost::Reply DemoDataSet::saveFailed(const RecordedRequest& request) const
+ServiceHost::Reply DemoJournal::saveFailed(const RecordedRequest& request) const
 {
     say(QStringLiteral("%1 %2 未能保存，已答复“%3”")
             .arg(QString::fromLatin1(request.method), request.path, kSaveFailedText));
@@ -384,7 +388,7 @@ ServiceHost::Reply DemoDataSet::saveFailed(const RecordedRequest& request) const
     return ServiceHost::crmEnvelope(kSaveFailedCode, kSaveFailedText);
 }
 
-bool DemoDataSet::cutJournal(qint64 bytes)
+bool DemoJournal::cutJournal(qint64 bytes)
 {
     if (!journal_.resize(bytes))
         return false;
@@ -392,7 +396,7 @@ bool DemoDataSet::cutJournal(qint64 bytes)
     return true;
 }
 
-bool DemoDataSet::journal(const QJsonObject& line)
+bool DemoJournal::write(const QJsonObject& line)
 {
     if (!journal_.isOpen())
         return true;
@@ -424,7 +428,7 @@ bool DemoDataSet::journal(const QJsonObject& line)
     return false;
 }
 
-void DemoDataSet::noteToken()
+void DemoJournal::noteToken()
 {
     // The session of every account, the registered ones too.
     for (const QString& phone : platform_.phones()) {
@@ -433,11 +437,11 @@ void DemoDataSet::noteToken()
             || platform_.isTokenPending(token))
             continue;
         keptTokens_.insert(phone, token);
-        journal({{"kind", "token"}, {"token", token}, {"phone", phone}});
+        write({{"kind", "token"}, {"token", token}, {"phone", phone}});
     }
 }
 
-QJsonObject DemoDataSet::requestLine(const RecordedRequest& request) const
+QJsonObject DemoJournal::requestLine(const RecordedRequest& request) const
 {
     // The account platform reports what its requests change
     // (notePlatformChange); the requests themselves depend on codes that
@@ -463,7 +467,7 @@ QJsonObject DemoDataSet::requestLine(const RecordedRequest& request) const
             {"body", QString::fromLatin1(body.toBase64())}};
 }
 
-void DemoDataSet::notePlatformChange(const QJsonObject& change)
+void DemoJournal::notePlatformChange(const QJsonObject& change)
 {
     QJsonObject kept = change;
     const QJsonValue password = kept.take(QStringLiteral("password"));
@@ -471,7 +475,7 @@ void DemoDataSet::notePlatformChange(const QJsonObject& change)
         QJsonObject line = passwordLine(password.toString());
         line.insert(QStringLiteral("kind"), QStringLiteral("password"));
         line.insert(QStringLiteral("phone"), text(change, "phone"));
-        journal(line);
+        write(line);
         return;
     }
     QJsonObject line{{"kind", "platform"}, {"change", kept}};
@@ -480,10 +484,10 @@ void DemoDataSet::notePlatformChange(const QJsonObject& change)
         for (auto it = hash.begin(); it != hash.end(); ++it)
             line.insert(it.key(), it.value());
     }
-    journal(line);
+    write(line);
 }
 
-QJsonObject DemoDataSet::passwordLine(const QString& password)
+QJsonObject DemoJournal::passwordLine(const QString& password)
 {
     std::array<quint32, 4> words;
     QRandomGenerator::system()->generate(words.begin(), words.end());
@@ -492,7 +496,7 @@ QJsonObject DemoDataSet::passwordLine(const QString& password)
             {"hash", QString::fromLatin1(passwordHash(password, salt).toBase64())}};
 }
 
-void DemoDataSet::applyPasswordLine(const QString& phone, const QJsonObject& line)
+void DemoJournal::applyPasswordLine(const QString& phone, const QJsonObject& line)
 {
     if (!platform_.hasUser(phone))
         return;
