@@ -126,6 +126,20 @@ QString dataSetFolder()
     return QStringLiteral(CRM_DEMO_DATASET_DIR);
 }
 
+// The service's start on `journal`, as a store is built and as a start is
+// timed: the data set laid down on `backend` and the journal replayed on it.
+// Why the data set does not load, else "" (and nothing is laid down).
+QString layDown(DemoDataSet& demo, ServiceHost& backend, const QString& journal)
+{
+    backend.setRequestLog(ServiceHost::RequestLog::Off);
+    if (QString error = demo.load(dataSetFolder()); !error.isEmpty())
+        return error;
+    demo.readState(journal);
+    demo.install(backend);
+    demo.replay(journal, backend);
+    return {};
+}
+
 std::unique_ptr<DemoStore> buildStore(int acts)
 {
     auto store = std::make_unique<DemoStore>();
@@ -135,14 +149,10 @@ std::unique_ptr<DemoStore> buildStore(int acts)
     store->journal = QDir(store->folder.path()).filePath(QStringLiteral("state.jsonl"));
     DemoDataSet& demo = *store->demo;
     ServiceHost& backend = *store->backend;
-    backend.setRequestLog(ServiceHost::RequestLog::Off);
-    if (const QString error = demo.load(dataSetFolder()); !error.isEmpty()) {
+    if (const QString error = layDown(demo, backend, store->journal); !error.isEmpty()) {
         std::fprintf(stderr, "bench_demo_service: %s\n", qPrintable(error));
         return nullptr;
     }
-    demo.readState(store->journal);
-    demo.install(backend);
-    demo.replay(store->journal, backend);
     demo.openJournal(store->journal, backend);
 
     const AppConfig& config = AppConfig::shared();
@@ -348,11 +358,7 @@ void BM_DemoStartReplayingJournal(benchmark::State& state)
     for (auto _ : state) {
         DemoDataSet demo;
         ServiceHost backend;
-        backend.setRequestLog(ServiceHost::RequestLog::Off);
-        demo.load(dataSetFolder());
-        demo.readState(store->journal);
-        demo.install(backend);
-        benchmark::DoNotOptimize(demo.replay(store->journal, backend));
+        benchmark::DoNotOptimize(layDown(demo, backend, store->journal));
     }
     state.counters["journal_bytes"] = double(QFileInfo(store->journal).size());
 }

@@ -282,7 +282,7 @@ public:
     // The next request to `path` is refused with this code and text instead of
     // being answered by the model (which then changes nothing).
     // The handler installed for `path` (null for none). The messenger's own
-    // number binding uses the paths of the account binding, and one fake
+    // number binding uses the paths of the account binding, and one model
     // serves both: the messenger's model hands the account's requests on.
     ServiceHost::Handler handlerOf(const QString& path) const { return handlers_.value(path); }
     void failNext(const QString& path, int code = ScriptedError,

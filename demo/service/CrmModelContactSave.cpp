@@ -1,4 +1,4 @@
-// The fake CRM service's contact saves: by itself or added to a deal, kept
+// The CRM model's contact saves: by itself or added to a deal, kept
 // as the server would read it back, and refused where the user may not save.
 #include "CrmModel.h"
 #include "DemoBreaks.h"

@@ -1,4 +1,4 @@
-// The fake CRM service's contacts: the whole list by scope, condition and
+// The CRM model's contacts: the whole list by scope, condition and
 // department (no paging), one contact, the call and text logs, the card-scan
 // quota, and the card-recognition service that reads a posted card.
 #include "CrmModel.h"

@@ -1,4 +1,4 @@
-// The fake CRM service's single customers: reading one by ID and saving one
+// The CRM model's single customers: reading one by ID and saving one
 // (multipart: "param" {"data": the customer}, the picture as part "file").
 #include "CrmModel.h"
 #include "DemoBreaks.h"

@@ -1,4 +1,4 @@
-// The fake CRM service's customers: lists by scope, condition, department and
+// The CRM model's customers: lists by scope, condition, department and
 // page (25, or all for rowsPerPage "-1"), the duplicate search, the places
 // near a point (20 a page) and the sign-in.
 #include "CrmModel.h"

@@ -1,4 +1,4 @@
-// What the customer and deal detail screens' heads read from the fake CRM
+// What the customer and deal detail screens' heads read from the demo CRM
 // service, and the deal's stage and status changes.
 #include "CrmModel.h"
 #include "DemoBreaks.h"

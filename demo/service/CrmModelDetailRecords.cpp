@@ -1,4 +1,4 @@
-// The fake CRM service's activity records wherever it keeps them: by ID
+// The CRM model's activity records wherever it keeps them: by ID
 // (the record detail's and the saved ones) and in the objects' timelines,
 // so that a like, comment or deletion made on a timeline shows in the next
 // summary. And the extra fields of an object's summary.

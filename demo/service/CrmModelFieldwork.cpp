@@ -1,4 +1,4 @@
-// Field work on the fake CRM service: the work tab's links per user, the
+// Field work on the CRM model: the work tab's links per user, the
 // sign-ins and the traces they leave.
 #include "AccountPlatformModel.h"
 #include "CrmModel.h"

@@ -1,4 +1,4 @@
-// The fake CRM service's single activity records: reading one by ID, liking
+// The CRM model's single activity records: reading one by ID, liking
 // it, commenting on it and deleting comments or the record.
 #include "AccountPlatformModel.h"
 #include "CrmModel.h"

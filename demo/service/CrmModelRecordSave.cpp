@@ -1,4 +1,4 @@
-// The fake CRM service keeps the activity records the user writes: a save
+// The CRM model keeps the activity records the user writes: a save
 // becomes a record of the object it was written at, newest first among the
 // records that object's summary answers.
 #include "AccountPlatformModel.h"

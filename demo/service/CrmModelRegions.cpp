@@ -1,4 +1,4 @@
-// The fake CRM service's region list: provinces, their cities and the
+// The CRM model's region list: provinces, their cities and the
 // cities' districts, under a version.
 #include "CrmModel.h"
 

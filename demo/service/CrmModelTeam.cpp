@@ -1,4 +1,4 @@
-// The fake CRM service's contacts, owner and participants of one customer,
+// The CRM model's contacts, owner and participants of one customer,
 // deal or contact: listing them, removing a participant or a deal's
 // contact, changing the owner, setting the participants, attaching contacts
 // to a deal, the customer portrait and the summaries of the detail screens.

@@ -21,7 +21,7 @@ class AccountPlatformModel;
 // message follows the newest message stored for its conversation), new discussion
 // groups ("im/setDiscussionGroup") and the multi-party call records
 // ("talk/getRecentTalkRecord" 25 a page below max_id,
-// "talk/deleteTalkRecord", "talk/closeTalk"), under the fake's IM root, IM replies.
+// "talk/deleteTalkRecord", "talk/closeTalk"), under the service's IM root, IM replies.
 //
 // An account is the request's "access_token" (none: ""), a space its
 // "qz_id"; conversations added for the account "*" are those of every
@@ -38,7 +38,7 @@ public:
     static constexpr int kTalkPageSize = 25;
     static constexpr int kTalkEndedCode = 27012;
 
-    // The path a command arrives at once installed (the fake's IM root + command).
+    // The path a command arrives at once installed (the service's IM root + command).
     QString path(const char* command) const { return root_ + QLatin1String(command); }
     // Whether a request path is one of the messenger's commands ("im/...", "talk/...", "user/...", "dept/...").
     bool serves(const QString& requestPath) const

@@ -1,4 +1,4 @@
-// The chat commands of the fake's IM model: conversations' message history,
+// The chat commands of the IM model: conversations' message history,
 // the read mark, pictures and voice clips served by size.
 #include "ImModel.h"
 

@@ -1,4 +1,4 @@
-// The fake messenger's colleagues: the full list, the server search and the
+// The IM model's colleagues: the full list, the server search and the
 // mail's added receivers; departments, teams and follow groups with their members.
 #include "ImModel.h"
 

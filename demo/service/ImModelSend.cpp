@@ -1,4 +1,4 @@
-// The fake IM model's sending side: sent and recalled messages, uploads,
+// The IM model's sending side: sent and recalled messages, uploads,
 // the pin and mute state of conversations, discussion groups with their
 // creator and members, and the static-map pictures of position rows.
 #include "ImModel.h"

@@ -9,7 +9,7 @@
 #include <QString>
 #include <QStringList>
 
-// The fake back end's share of the in-app web page: web pages with links,
+// The demo back end's share of the in-app web page: web pages with links,
 // pictures, the WeChat open-platform API and the partner application's
 // binding call. Replies can be changed before install().
 struct WeChatModel {

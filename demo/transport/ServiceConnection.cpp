@@ -237,7 +237,7 @@ void ServiceConnection::shutdown()
     socket_->abort();
 }
 
-void ServiceConnection::closeNow()
+void ServiceConnection::dropState()
 {
     refused_ = true;
     idle_.stop();
@@ -248,6 +248,11 @@ void ServiceConnection::closeNow()
     waiting_.clear();
     stopWaitingForRoom();
     account();
+}
+
+void ServiceConnection::closeNow()
+{
+    dropState();
     // An orderly close, as a client keeping connections alive expects,
     // unless answers are still unsent to a client that does not read them.
     if (socket_->bytesToWrite() > 0)
@@ -591,15 +596,7 @@ void ServiceConnection::refuse(int status, const QByteArray& text)
 {
     // The connection ends with this answer, so nothing of the body is kept
     // or read: its framing cannot be trusted to find the next request.
-    refused_ = true;
-    idle_.stop();
-    deadline_.stop();
-    write_.stop();
-    buffer_.clear();
-    incoming_.reset();
-    waiting_.clear();
-    stopWaitingForRoom();
-    account();
+    dropState();
     socket_->write("HTTP/1.1 " + QByteArray::number(status) + ' ' + reasonPhrase(status) +
                    "\r\nContent-Type: text/plain\r\nContent-Length: " +
                    QByteArray::number(text.size()) + "\r\nConnection: close\r\n\r\n" + text);

@@ -166,6 +166,11 @@ private:
     void respond(const ServiceReply& reply, const Pending& pending);
     // Answers `status` and closes the connection; nothing more of it is read.
     void refuse(int status, const QByteArray& text);
+    // Ends the connection's work before it closes: nothing more is read or
+    // served, its timers stop, and what it held (unread input, the request
+    // arriving, those waiting) is dropped and given back to the shared
+    // read-ahead.
+    void dropState();
     // Brings the shared read-ahead to what this connection holds now.
     void account();
     // What this connection may read now before it has to wait for room.

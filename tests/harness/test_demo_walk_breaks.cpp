@@ -1,17 +1,33 @@
-// The walk of test_demo_walk.cpp compiled once more, over the copy of the
-// demo service built with rules broken on purpose (demo/service/DemoBreaks.h,
+// The walk of walk/DemoWalkTest.h once more, over the copy of the demo
+// service built with rules broken on purpose (demo/service/DemoBreaks.h,
 // its --break option): from a fixed seed, the walk finds something for
-// every break. Its own tests are left out of this program.
-#define CRM_DEMO_WALK_BREAKS
-#include "test_demo_walk.cpp"
-
+// every break.
 #include "DemoBreaks.h"
+#include "walk/DemoWalkTest.h"
+
+#include <QString>
+#include <QStringList>
+#include <QTime>
+#include <cstdio>
+#include <gtest/gtest.h>
 
 namespace demo_walk {
 
 // The walk over the service's copy with one rule broken on purpose: it
 // finds something for every break, from a fixed seed.
-class DemoWalkBreaks : public DemoWalk, public ::testing::WithParamInterface<DemoBreak> {};
+class DemoWalkBreaks : public DemoWalk, public ::testing::WithParamInterface<DemoBreak> {
+protected:
+    // The copy with breaks in place of the service, started as
+    // DemoService::start() starts the service, with the rule it breaks.
+    bool startService(const QStringList& more) override
+    {
+        return service.start(QStringLiteral(CRM_DEMO_SERVICE_BREAKS_PATH),
+                             QStringList{QStringLiteral("--data"), data.path(), QStringLiteral("--push-delay"), QStringLiteral("300")}
+                                 + more + QStringList{QStringLiteral("--break"), breakName});
+    }
+
+    QString breakName; // the rule the service's copy breaks
+};
 
 TEST_P(DemoWalkBreaks, TheWalkFindsTheBreak)
 {
