@@ -20,9 +20,12 @@ QString field(const RecordedRequest& request, const char* name)
     return request.field(QString::fromLatin1(name)).value_or(QString());
 }
 
-qint64 integer(const QJsonValue& value)
+void setIn(QSet<QString>& set, const QString& key, bool on)
 {
-    return value.isString() ? value.toString().toLongLong() : value.toVariant().toLongLong();
+    if (on)
+        set.insert(key);
+    else
+        set.remove(key);
 }
 
 QByteArray mapPicture()
@@ -46,8 +49,8 @@ QString ImModel::requester(const RecordedRequest& request) const
     if (const auto known = members_.constFind(token); known != members_.cend())
         return *known;
     const QString member = memberOfToken ? memberOfToken(token) : QString();
-    // The strict service knows no default: an unknown token is nobody.
-    return member.isEmpty() && !tokenRequired_ ? defaultMember_ : member;
+    // An unknown token is nobody.
+    return member;
 }
 
 QJsonObject ImModel::memberRecord(const QString& memberId) const
@@ -62,8 +65,6 @@ QJsonObject ImModel::memberRecord(const QString& memberId) const
 bool ImModel::mayUse(qint64 ftype, const QString& fid, const QString& member,
                      const QString& qzId) const
 {
-    if (!membersOnly_)
-        return true;
     if (ftype == 2)
         return discussions_.value(fid).members.contains(member);
     // A team's chat is its members'.
@@ -97,42 +98,14 @@ QJsonObject ImModel::message(qint64 id) const
     return at == messageAt_.constEnd() ? QJsonObject() : messages_.at(*at).toObject();
 }
 
-void ImModel::markRows(int objType, const QString& objId, const char* key, int value, const QString& member)
-{
-    const QString own = memberKey(member, QString());
-    for (auto it = conversations_.begin(); it != conversations_.end(); ++it) {
-        if (!member.isEmpty() && !it.key().startsWith(own))
-            continue;
-        QJsonArray& list = it.value();
-        for (qsizetype i = 0; i < list.size(); ++i) {
-            QJsonObject row = list.at(i).toObject();
-            if (integer(row.value(QStringLiteral("obj_type"))) == objType
-                && integer(row.value(QStringLiteral("id"))) == objId.toLongLong()) {
-                row.insert(QLatin1String(key), QString::number(value));
-                list[i] = row;
-            }
-        }
-    }
-}
-
 void ImModel::setPinned(int objType, const QString& objId, bool on, const QString& member)
 {
-    setState(pinned_, objType, objId, on, "isTop", member);
+    setIn(pinned_, stateKey(objType, objId, member), on);
 }
 
 void ImModel::setMuted(int objType, const QString& objId, bool on, const QString& member)
 {
-    setState(muted_, objType, objId, on, "isNoRemindWin", member);
-}
-
-void ImModel::setState(QSet<QString>& set, int objType, const QString& objId, bool on, const char* column,
-                       const QString& member)
-{
-    if (on)
-        set.insert(stateKey(objType, objId, member));
-    else
-        set.remove(stateKey(objType, objId, member));
-    markRows(objType, objId, column, on ? 1 : 0, member);
+    setIn(muted_, stateKey(objType, objId, member), on);
 }
 
 void ImModel::installSend(ServiceHost& backend)
@@ -237,7 +210,7 @@ ServiceReply ImModel::sendReply(ServiceHost& backend, const QString& command, co
             return notMember();
         // A one-to-one chat is with someone of the company: one to an id no
         // one has would be a chat without a name.
-        if (membersOnly_ && kind == QLatin1String("0") &&
+        if (kind == QLatin1String("0") &&
             (personOf ? personOf(dialog).isEmpty() : !people_.contains(dialog)))
             return refused(QStringLiteral("该用户不是企业成员"));
         const QString mtype = field(request, "mtype");
@@ -261,12 +234,10 @@ ServiceReply ImModel::sendReply(ServiceHost& backend, const QString& command, co
                                       {QStringLiteral("duration"), field(request, "duration")},
                                       {QStringLiteral("sendtime"), QString::number(time)},
                                       {QStringLiteral("qz_id"), field(request, "qz_id")}});
-        if (derivedRows_)
-            markUnread(id, addresseesOfMessage(message(id)));
-        const QString frame = chatFrame(field(request, "qz_id"), fid, content, QString(), time);
-        if (pushSends_ && !addresseesOf) {
-            backend.pushFrame(frame);
-        } else if (pushSends_) {
+        markUnread(id, addresseesOfMessage(message(id)));
+        if (!addresseesOf) {
+            backend.pushFrame(chatFrame(field(request, "qz_id"), fid, content, QString(), time));
+        } else {
             const QString sender = requester(request);
             QStringList addressees = addresseesOf(kind, dialog, sender);
             addressees.removeDuplicates();
@@ -278,7 +249,7 @@ ServiceReply ImModel::sendReply(ServiceHost& backend, const QString& command, co
                                               : people_.value(sender);
                 // A file's address names the session of the member it goes to.
                 const QString shown =
-                    tokenRequired_ && platform_ && content.contains(QLatin1String(kFilePrefix))
+                    platform_ && content.contains(QLatin1String(kFilePrefix))
                         ? QString::fromUtf8(AccountPlatformModel::withSessionAddresses(
                                                 '"' + content.toUtf8() + '"',
                                                 {QString::fromLatin1(kFilePrefix)},
@@ -316,8 +287,8 @@ ServiceReply ImModel::sendReply(ServiceHost& backend, const QString& command, co
     }
     const int objType = field(request, "objType").toInt();
     const QString objId = field(request, "objId");
-    // Each member pins and mutes for themself when each has a list of their own.
-    const QString owner = chatOwner(request);
+    // Each member pins and mutes for themself.
+    const QString owner = requester(request);
     if (command == QLatin1String("im/getTopConversation"))
         return ServiceHost::imReply(0, QString(), isPinned(objType, objId, owner) ? 1 : 0);
     if (command == QLatin1String("im/topConversation") || command == QLatin1String("im/untopConversation")) {

@@ -22,6 +22,7 @@
 
 #include <QJsonObject>
 #include <QPointer>
+#include <utility>
 
 class ChatTest : public CentreAppTest {
 protected:
@@ -39,6 +40,12 @@ protected:
         delegate->setUserModel(LoginService::storedUserModel());
         delegate->setProfileModel(
             BaseModel::withContent<ProfileModel>(QVariantMap{{"muid", "7"}, {"uname", "李雷"}}));
+        im.setMember(QString::fromLatin1(kToken), QStringLiteral("7"));
+        // The colleagues of space 42 the chats are with.
+        for (const auto& [id, name] : {std::pair{"1024", "王五"}, std::pair{"2048", "赵六"}}) {
+            im.addColleague(QStringLiteral("42"), {{"member_id", id}, {"name", QString::fromUtf8(name)}});
+            im.addPerson(QString::fromLatin1(id), QString::fromUtf8(name));
+        }
         im.installChat(backend);
     }
     void TearDown() override

@@ -148,7 +148,7 @@ TEST_F(ChatSettings, TheMuteReplyDecidesTheNotificationSwitch)
     };
     for (const Case& c : QList<Case>{{"muted", true, false}, {"not muted", false, true}}) {
         SCOPED_TRACE(c.name);
-        im.setMuted(0, QStringLiteral("1024"), c.muted);
+        im.setMuted(0, QStringLiteral("1024"), c.muted, QStringLiteral("7"));
         auto* s = settingsOf([](auto* x) { x->initUserDialog(QStringLiteral("王五"), QStringLiteral("1024")); });
         ASSERT_NE(s->noticeUISwitch, nullptr);
         EXPECT_EQ(s->noticeUISwitch->isOn(), c.on);
@@ -173,7 +173,7 @@ TEST_F(ChatSettings, PinAndNotificationSwitchesFollowTheServer)
     EXPECT_EQ(lastField("im/topConversation", "objId"), QStringLiteral("31"));
     EXPECT_EQ(lastField("im/topConversation", "objType"), QStringLiteral("1"));
     EXPECT_TRUE(s->isTop);
-    EXPECT_TRUE(im.isPinned(1, QStringLiteral("31")));
+    EXPECT_TRUE(im.isPinned(1, QStringLiteral("31"), QStringLiteral("7")));
     ASSERT_GE(updates.count(), 1);
     EXPECT_TRUE(updates.last().userInfo.isEmpty());
 
@@ -195,8 +195,8 @@ TEST_F(ChatSettings, PinAndNotificationSwitchesFollowTheServer)
     settle();
     EXPECT_EQ(requestsTo("im/delNoRemindWin"), 1);
     EXPECT_EQ(payloads(updates, "state").last().userInfo.value("isNoRemindWin"), QVariant("0"));
-    EXPECT_TRUE(im.isPinned(1, QStringLiteral("31")));
-    EXPECT_FALSE(im.isMuted(1, QStringLiteral("31")));
+    EXPECT_TRUE(im.isPinned(1, QStringLiteral("31"), QStringLiteral("7")));
+    EXPECT_FALSE(im.isMuted(1, QStringLiteral("31"), QStringLiteral("7")));
 
     // After a member reload the pin switch keeps the accepted position.
     s->changeHeight();
@@ -217,7 +217,7 @@ TEST_F(ChatSettings, AFailedChangePutsTheSwitchBack)
     settle();
     EXPECT_TRUE(s->noticeRemind);
     EXPECT_TRUE(s->noticeUISwitch->isOn());
-    EXPECT_FALSE(im.isMuted(0, QStringLiteral("1024")));
+    EXPECT_FALSE(im.isMuted(0, QStringLiteral("1024"), QStringLiteral("7")));
 }
 
 TEST_F(ChatSettings, AChangeAnsweredAfterTheScreenClosedStillPosts)
@@ -233,8 +233,8 @@ TEST_F(ChatSettings, AChangeAnsweredAfterTheScreenClosedStillPosts)
     navigation()->popToRootViewController(false);
     replies->release();
     settle();
-    EXPECT_TRUE(im.isMuted(0, QStringLiteral("1024")));
-    EXPECT_TRUE(im.isPinned(0, QStringLiteral("1024")));
+    EXPECT_TRUE(im.isMuted(0, QStringLiteral("1024"), QStringLiteral("7")));
+    EXPECT_TRUE(im.isPinned(0, QStringLiteral("1024"), QStringLiteral("7")));
     ASSERT_EQ(payloads(updates, "state").size(), 1);
     EXPECT_EQ(payloads(updates, "state").first().userInfo.value("isNoRemindWin"), QVariant("1"));
     bool bare = false;
