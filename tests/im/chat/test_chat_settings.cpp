@@ -440,6 +440,11 @@ TEST_F(ChatSettings, LeavingAsksRemovesTheGroupsRowAndReturnsToTheRoot)
                           0);
     ASSERT_EQ(db->loadRecentMessageList().size(), 2);
     MessageSettingViewController* s = discussion("69", "8", {"7", "8"});
+    // The exit notice goes out once the user has left, which the model (the
+    // group's members only) refuses: its window and send are scripted here.
+    backend.onPost(im.path("im/initwin"), FakeBackend::imReply(0, QString(), QJsonObject{{"im_vc", "vc-tg_69"}}));
+    backend.onPost(im.path("im/sendmsg"),
+                   FakeBackend::imReply(0, QString(), QJsonObject{{"id", "900"}, {"fid", "69"}, {"ftype", "2"}}));
     NotificationSpy updates(kMsgUpdate);
     ASSERT_NE(s->exit, nullptr);
     driver.tap(s->exit);
