@@ -62,9 +62,13 @@ double CrmModel::paidOn(const Deal& deal, const QString& leavingOut) const
         QString typed = deal.paymentAmount;
         return typed.remove(QLatin1Char(',')).toDouble();
     }
+    // The index when it is up to date; a write (a payment checked against
+    // its deal) goes through the payments rather than index them anew each time.
+    if (leavingOut.isEmpty() && paidIndexFresh())
+        return paidIndex_.byDeal.value(deal.id);
     double paid = 0;
     for (const Payment& p : payments_)
-        if (p.dealId == deal.id && (leavingOut.isEmpty() || p.id != leavingOut))
+        if (p.dealId == deal.id && p.id != leavingOut)
             paid += p.amount.toDouble();
     return paid;
 }
@@ -304,9 +308,10 @@ CrmModel::Reply CrmModel::paymentDeleteReply(const RecordedRequest& request, con
 
 void CrmModel::notePaymentDay(const QString& paymentTime)
 {
-    // A payment without a day is in no period.
+    // A payment without a day is in no period, but its change is counted (paidIndex()).
+    ++paymentChangeCount_;
     if (const QDate day = QDate::fromString(paymentTime.left(10), Qt::ISODate); day.isValid())
-        paymentChanges_.insert(day, ++paymentChangeCount_);
+        paymentChanges_.insert(day, paymentChangeCount_);
 }
 
 quint64 CrmModel::paymentsChangedWithin(const QDate& first, const QDate& last) const
