@@ -24,21 +24,38 @@ double separatedAmount(const QString& text)
 
 } // namespace
 
+void CrmModel::PaidIndex::take(const Payment& payment, qsizetype at)
+{
+    byDeal[payment.dealId] += payment.amount.toDouble();
+    int& stage = lastStage[payment.dealId];
+    stage = qMax(stage, payment.stage.toInt());
+    if (const QDate day = paymentDay(payment); day.isValid())
+        byDay[day].append(at);
+}
+
 const CrmModel::PaidIndex& CrmModel::paidIndex() const
 {
-    // Every change of a payment moves paymentChangeCount_ on (notePaymentDay,
-    // setPayments); a payment just added is counted by the size too.
-    if (paidIndexFresh())
+    // Every save of a payment notes two changes (notePaymentDay: the day it
+    // leaves, none for a new one, and the day it comes to), a new one with
+    // one more payment at the end; a removal notes one with one fewer.
+    // Twice as many changes as payments added since are those additions
+    // alone (setPayments() drops the index).
+    const qsizetype added = payments_.size() - paidIndex_.size;
+    if (paidIndex_.size >= 0 && added >= 0 && quint64(2 * added) == paymentChangeCount_ - paidIndex_.change) {
+        if (added == 0)
+            return paidIndex_;
+        for (qsizetype at = paidIndex_.size; at < payments_.size(); ++at)
+            paidIndex_.take(payments_.at(at), at);
+        paidIndex_.change = paymentChangeCount_;
+        paidIndex_.size = payments_.size();
+        paidIndex_.periods.clear();
         return paidIndex_;
+    }
     PaidIndex index;
     index.change = paymentChangeCount_;
     index.size = payments_.size();
-    for (qsizetype at = 0; at < payments_.size(); ++at) {
-        const Payment& payment = payments_.at(at);
-        index.byDeal[payment.dealId] += payment.amount.toDouble();
-        if (const QDate day = paymentDay(payment); day.isValid())
-            index.byDay[day].append(at);
-    }
+    for (qsizetype at = 0; at < payments_.size(); ++at)
+        index.take(payments_.at(at), at);
     paidIndex_ = std::move(index);
     return paidIndex_;
 }

@@ -62,10 +62,8 @@ double CrmModel::paidOn(const Deal& deal, const QString& leavingOut) const
         QString typed = deal.paymentAmount;
         return typed.remove(QLatin1Char(',')).toDouble();
     }
-    // The index when it is up to date; a write (a payment checked against
-    // its deal) goes through the payments rather than index them anew each time.
-    if (leavingOut.isEmpty() && paidIndexFresh())
-        return paidIndex_.byDeal.value(deal.id);
+    if (leavingOut.isEmpty())
+        return paidIndex().byDeal.value(deal.id);
     double paid = 0;
     for (const Payment& p : payments_)
         if (p.dealId == deal.id && p.id != leavingOut)
@@ -84,10 +82,7 @@ QJsonObject CrmModel::dealRow(const Deal& deal) const
 QJsonObject CrmModel::paymentDealJson(const QString& dealId) const
 {
     QJsonObject deal{{QStringLiteral("ID"), dealId}};
-    double paid = 0;
-    for (const Payment& p : payments_)
-        if (p.dealId == dealId)
-            paid += p.amount.toDouble();
+    const double paid = paidIndex().byDeal.value(dealId);
     for (const Deal& d : deals_) {
         if (d.id != dealId)
             continue;
@@ -138,10 +133,7 @@ void CrmModel::installPayments(ServiceHost& backend)
           [this](const RecordedRequest& request, const QString& phone) { return paymentDeleteReply(request, phone); });
     route(backend, QString::fromLatin1(kPaymentStagePath), [this](const RecordedRequest& request, const QString&) {
         const QString dealId = textOf(paramOf(request), "opportunityID");
-        int last = 0;
-        for (const Payment& p : payments_)
-            if (p.dealId == dealId)
-                last = qMax(last, p.stage.toInt());
+        const int last = qMax(0, paidIndex().lastStage.value(dealId));
         return ok(QJsonObject{{QStringLiteral("stage"), QString::number(last + 1)}});
     });
     route(backend, QString::fromLatin1(kPaymentGetPath), [this](const RecordedRequest& request, const QString&) {
