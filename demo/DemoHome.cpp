@@ -338,10 +338,8 @@ QList<QJsonObject> DemoHome::dueNotices(const QString& member, const QDateTime& 
             due.append(notice(idOf(QStringLiteral("close:%1:%2").arg(d.id, expected.toString(Qt::ISODate))), "4", d.id,
                               QStringLiteral("商机“%1”到了预计成交日期，请确认是否赢单").arg(d.name), "12", 4, *when));
     }
-    for (const CrmModel::Payment& p : crm_.payments()) {
-        const QDate day = QDate::fromString(p.paymentTime.left(10), Qt::ISODate);
-        if (day != today)
-            continue;
+    for (const CrmModel::Payment& p : crm_.paymentsOfDay(today)) {
+        const QDate day = today;
         const std::optional<QDateTime> when = morningOf(day);
         if (!when)
             continue;
@@ -467,15 +465,19 @@ void DemoHome::loadActs(ServiceHost& backend)
 
 void DemoHome::showObjectsAsTheyAre(const QString& saved)
 {
+    // Held as constants: a loop over the list a call returns would copy every entry of it.
+    const QList<CrmModel::Customer> customers = crm_.customers();
+    const QList<CrmModel::Deal> deals = crm_.deals();
+    const QList<CrmModel::Contact> contacts = crm_.contacts();
     QHash<QString, QString> names; // by ID: customers, deals and contacts
     QHash<QString, QString> customerOf; // a deal's or contact's customer
-    for (const CrmModel::Customer& c : crm_.customers())
+    for (const CrmModel::Customer& c : customers)
         names.insert(c.id, c.name);
-    for (const CrmModel::Deal& d : crm_.deals()) {
+    for (const CrmModel::Deal& d : deals) {
         names.insert(d.id, d.name);
         customerOf.insert(d.id, d.accountId);
     }
-    for (const CrmModel::Contact& c : crm_.contacts()) {
+    for (const CrmModel::Contact& c : contacts) {
         names.insert(c.id, c.name);
         customerOf.insert(c.id, c.accountId);
     }

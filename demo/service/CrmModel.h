@@ -564,8 +564,13 @@ public:
     {
         payments_ = payments;
         paymentsReplacedAt_ = ++paymentChangeCount_;
+        paidIndex_ = {};
     }
     QList<Payment> payments() const { return payments_; }
+    // The payments dated `day` ("PaymentTime"), in the order they are kept.
+    QList<Payment> paymentsOfDay(const QDate& day) const;
+    // The day of the earliest dated payment; none without one.
+    QDate firstPaymentDay() const;
     // A number that grows whenever a payment dated from `first` to `last`
     // ("PaymentTime") is added, changed or removed, or all are replaced:
     // what is worked out from a period's payments holds while it stays.
@@ -1036,6 +1041,25 @@ private:
     quint64 paymentChangeCount_ = 0;
     quint64 paymentsReplacedAt_ = 0;
     void notePaymentDay(const QString& paymentTime);
+    // What the payments add up to, read at many replies and at each save of
+    // one: worked out once from payments_, then payments added at its end are
+    // taken in as they come, and after a payment was changed or removed (or
+    // all replaced) it is worked out anew (paymentChangeCount_ moves on with
+    // each), CrmModelPaidIndex.cpp.
+    struct PaidIndex {
+        quint64 change = 0;
+        qsizetype size = -1;
+        QHash<QString, double> byDeal;                     // deal ID -> paidOn() of it
+        QHash<QString, int> lastStage;                     // deal ID -> its highest instalment
+        QMap<QDate, QList<qsizetype>> byDay;               // day -> places in payments_, in order
+        mutable QHash<QString, QHash<QString, double>> periods; // "first|last" -> deal ID -> paid
+        void take(const Payment& payment, qsizetype at);        // the payment at `at` counted in
+    };
+    mutable PaidIndex paidIndex_;
+    const PaidIndex& paidIndex() const;
+    // What was paid on each deal from `first` to `last` (the amounts' thousands
+    // separators left out), as paidDeals() adds it up.
+    QHash<QString, double> paidWithin(const QDate& first, const QDate& last) const;
     int paymentAnswers_ = 0;
     int savedPayments_ = 0;
     int briefingAnswers_ = 0;

@@ -89,13 +89,7 @@ QList<CrmModel::PaidDeal> CrmModel::paidDeals(const QString& timeType, const QSt
                                               const QString& company) const
 {
     const auto [first, last] = homePeriod(timeType);
-    // What was paid on each deal in the period: the payments gone through once.
-    QHash<QString, double> paidOn;
-    for (const Payment& p : payments_) {
-        const QDate day = QDate::fromString(p.paymentTime.left(10), Qt::ISODate);
-        if (day >= first && day <= last)
-            paidOn[p.dealId] += amountOf(p.amount);
-    }
+    const QHash<QString, double> paidOn = paidWithin(first, last);
     QList<PaidDeal> found;
     for (const Deal& d : deals_) {
         if (dealTeam(d).company != company || !countsInFigures(d.id) ||
