@@ -194,11 +194,9 @@ void DemoDataSet::fillCrm(const ServiceHost& backend)
     crm_.setUserDepartment(phone, text(files_.company(), "userDepartment"));
 
     // Whose lists hold each customer, contact and deal follows its owner and
-    // participants for whoever asks, and a customer's life cycle its dates,
-    // both counted at each request (CrmModel::setScopesFromOwners,
-    // setLifeCyclesFromDates); an object's department is its owner's.
+    // participants for whoever asks, counted at each request
+    // (CrmModel::setScopesFromOwners); an object's department is its owner's.
     crm_.setScopesFromOwners(true);
-    crm_.setLifeCyclesFromDates(true);
     const auto idsOf = [](const QJsonArray& ids) {
         QStringList out;
         for (const QJsonValue& id : ids)
@@ -229,7 +227,7 @@ void DemoDataSet::fillCrm(const ServiceHost& backend)
         customers.append({.id = text(c, "id"), .name = text(c, "name"), .address = text(c, "address"),
                           .lat = text(c, "lat"), .lng = text(c, "lng"), .thumb = QString(), .created = text(c, "created"),
                           .ownerId = owner, .ownerName = people_.colleagueName(owner), .scopes = {},
-                          .deptId = crm_.colleagueDepartment(owner), .cycleType = {}});
+                          .deptId = crm_.colleagueDepartment(owner)});
         createdOn.insert(text(c, "id"), text(c, "created"));
         places.append({text(c, "name"), text(c, "address"), text(c, "lat"), text(c, "lng")});
         QJsonObject record{{"ID", text(c, "id")}, {"Name", text(c, "name")}, {"Address", text(c, "address")},
@@ -245,10 +243,6 @@ void DemoDataSet::fillCrm(const ServiceHost& backend)
     }
     crm_.setCustomers(customers);
     crm_.setPlaces(places);
-    // Each customer's portrait is made from its deals, records, contacts and
-    // payments at each request.
-    crm_.setPortraitsCounted(true);
-    crm_.setSavedCustomersListed(true);
 
     // A customer's contacts are those whose customer it is (CrmModel::objectContacts).
     QList<CrmModel::Contact> contacts;
@@ -359,7 +353,7 @@ void DemoDataSet::fillBriefings(const ServiceHost& backend)
             continue;
         const QDateTime written = calendar_.laidDownTime(due);
         // Its counters are counted for its owner and period at each request,
-        // as the editor's figures are (CrmModel::setBriefingFiguresCounted).
+        // as the editor's figures are (CrmModel::countedBriefingFigures).
         QJsonObject record;
         QJsonArray comments;
         for (const QJsonValue& c : list(b, "comments")) {
@@ -401,5 +395,4 @@ void DemoDataSet::fillBriefings(const ServiceHost& backend)
         briefings.append({record, kind, period, QString()});
     }
     crm_.setBriefings(briefings);
-    crm_.setBriefingFiguresCounted(true);
 }

@@ -528,7 +528,6 @@ void DemoHome::showObjectsAsTheyAre(const QString& saved)
 // may pick (a colleague's ID, a department's), the same for both feeds.
 void DemoHome::fillHome()
 {
-    crm_.setPaidFiguresFromPayments(true);
     // The scope "" is the demo account's own view; the second account's own
     // view is the one of its person, as that salesperson sees it (no manager).
     const QJsonObject second = files_.company().value(QStringLiteral("unboundAccount")).toObject();

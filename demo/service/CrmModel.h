@@ -86,9 +86,8 @@ public:
         QString ownerId{};
         QString ownerName{};
         QStringList scopes{};
-        QString deptId{};    // the department a "sub" scope record selects
-        QString cycleType{}; // the life-cycle kind
-        QString company{};   // the company it was made in (companyOf); "" the one served
+        QString deptId{};  // the department a "sub" scope record selects
+        QString company{}; // the company it was made in (companyOf); "" the one served
     };
     // A place the nearby search lists.
     struct Place {
@@ -131,9 +130,8 @@ public:
     static constexpr const char* kCustomerGetPath = "/rest/tarnAccount/get";
     static constexpr const char* kCustomerSavePath = "/rest/tarnAccount/save";
     void setCustomerRecord(const QJsonObject& record);
-    // When on, a customer saved without an `ID` also joins the customer list
-    // as the saving user's own (scope "1"); off by default.
-    void setSavedCustomersListed(bool on) { savedCustomersListed_ = on; }
+    // A customer saved without an `ID` also joins the customer list as the
+    // saving user's own (scope "1").
     QJsonObject customerRecord(const QString& id) const { return customerRecords_.value(id); }
     // The region list "/rest/tarnLBS/getXzqh" answers {"version", "list"}
     // with this version and tree of {"key", "value", "sub"} nodes, whatever
@@ -294,11 +292,9 @@ public:
     // and of the home summaries' lists (setHomeSummary) as `change` makes it
     // (a person or an object named anew, say), each kept in its place.
     void rewriteTimelines(const std::function<QJsonObject(const QJsonObject&)>& change);
-    // "/rest/tarnAccount/profile" answers this portrait for the customer's ID
-    // (an unknown ID is refused with ScriptedError).
-    void setPortrait(const QString& customerId, const QJsonObject& portrait) { portraits_.insert(customerId, portrait); }
-    // On, every known customer's portrait is made from its objects at each
-    // request, in place of one set (an unknown ID is still refused):
+    // "/rest/tarnAccount/profile" answers every known customer's portrait,
+    // made from its objects at each request (an unknown ID is refused with
+    // ScriptedError):
     // "obj" the customer as its summary gives it; "opportunities" its deals
     // in list order; "totalAmount" the won deals' amounts, "totalAmountPlan"
     // the open deals' expected amounts, "lostAmount" the lost deals'
@@ -307,7 +303,6 @@ public:
     // "visitTimes" the records written on it, its deals or its contacts and
     // "latestVisitDate" the day of the newest; "latestAmount" the amount of
     // the deal won last; "privileges" the customers' list when set.
-    void setPortraitsCounted(bool on) { portraitsCounted_ = on; }
     QJsonObject countedPortrait(const QString& customerId) const;
 
     // A deal (CrmModelDeals.cpp). `scopes` as for customers; `deptId` the
@@ -322,7 +317,6 @@ public:
         QString discoverDate{}; // "yyyy-MM-dd"; the list's newest first
         QString amountPlan{};
         QString amount{};
-        QString paymentAmount{};
         QString ownerId{};
         QStringList scopes{};
         QString deptId{};
@@ -349,20 +343,16 @@ public:
     static constexpr int kDealPage = 25;
     void setDeals(const QList<Deal>& deals) { deals_ = deals; }
     // The home lists' deal pages (CrmModelHomeLists.cpp): `count`, `totalCount` and `totalAmount` as scripted (Undefined = as found, Null = left out).
-    // With payments on, the paid figure of each period of the home summary
-    // (amount, count "N笔", completion rate against the period's target) and
-    // the deals its list answers (the dashboard's `stageType` "3", totals
-    // included) both come from paidDeals(): the deals of the scope and
-    // `sub` with a stored payment dated in the period, each with the sum of
-    // those payments. Off, the summary's paid figure is as set and the list
-    // holds every deal with a paid amount, whatever the period.
-    // On, a deal's paid total wherever it is shown (its rows'
+    // The paid figure of each period of the home summary (amount, count
+    // "N笔", completion rate against the period's target) and the deals its
+    // list answers (the dashboard's `stageType` "3", totals included) both
+    // come from paidDeals(): the deals of the scope and `sub` with a stored
+    // payment dated in the period, each with the sum of those payments.
+    // A deal's paid total wherever it is shown (its rows'
     // `PaymentAmountDisplay`, the customer head's and portrait's paid
-    // amounts) is the sum of its payments at each request, and its `paymentAmount`
-    // is left unread.
-    void setPaidFiguresFromPayments(bool on) { paidFromPayments_ = on; }
-    // What was paid on the deal: its payments with paid figures from payments
-    // (leaving out the one of `leavingOut`), else its `paymentAmount`.
+    // amounts) is the sum of its payments at each request.
+    // What was paid on the deal: the sum of its payments (leaving out the one
+    // of `leavingOut`).
     double paidOn(const Deal& deal, const QString& leavingOut = {}) const;
     // A deal as a list row shows it: dealJson() with the paid total of paidOn().
     QJsonObject dealRow(const Deal& deal) const;
@@ -422,12 +412,12 @@ public:
     // "/rest/tarnBriefing/sumBriefing": the sum set for the department ("0": the user's), kind, period key and `IncSub` ("" for both), else zeros; `DeptName` the department's; a department outside the user's own and those under it is refused with ScriptedError.
     struct BriefingSum { QString deptId, kind, period, incSub; QJsonObject counters; };
     static constexpr const char* kBriefingSumPath = "/rest/tarnBriefing/sumBriefing";
-    // Figures (getMyBriefing with `objID` ""): the thirteen counters set for the user (by "muid", "" for anyone), kind and period key, else zeros; a period that is no "yyyy-MM-dd" date or an unknown kind is refused with ScriptedError. "/rest/tarnBriefing/saveBriefing" stores "data": a new briefing gets the ID "bs<n>", its `Date` in the label form of its kind, the figures, the readers as people; an `ID` replaces the texts and readers of that briefing, refused with ScriptedError when unknown or another user's.
-    struct BriefingFigures { QString userId, kind, period; QJsonObject counters; }; void setBriefingFigures(const QList<BriefingFigures>& figures) { briefingFigures_ = figures; } static constexpr const char* kBriefingSavePath = "/rest/tarnBriefing/saveBriefing";
+    // Figures (getMyBriefing with `objID` ""): the thirteen counters counted for the user (by "muid"), kind and period key; a period that is no "yyyy-MM-dd" date or an unknown kind is refused with ScriptedError. "/rest/tarnBriefing/saveBriefing" stores "data": a new briefing gets the ID "bs<n>", its `Date` in the label form of its kind, the figures, the readers as people; an `ID` replaces the texts and readers of that briefing, refused with ScriptedError when unknown or another user's.
+    static constexpr const char* kBriefingSavePath = "/rest/tarnBriefing/saveBriefing";
     void setBriefingSums(const QList<BriefingSum>& sums) { briefingSums_ = sums; }
     // Counted (CrmModelBriefingCounts.cpp): a stored briefing's counters and
     // the editor's figures are both counted at each request for the person
-    // and period, in place of those stored or set: "AmountDeal" the amount of
+    // and period, in place of those stored: "AmountDeal" the amount of
     // the deals the person won (ended) then, "AmountRtn" the person's
     // payments, "AccountInc" / "ContactInc" the customers and contacts the
     // person owns made then, "AccountVisit" the customers of the person's
@@ -436,7 +426,6 @@ public:
     // "ContactRe" the contacts the person's records were written on,
     // "RecordNum" those records, "TrendsNum" the person's dynamics
     // (setUserDynamics) and "TrackNum" check-ins (setTraces, by ID or mobile).
-    void setBriefingFiguresCounted(bool on) { briefingFiguresCounted_ = on; }
     // Counted of what was made in `company` (companyOf) alone.
     QJsonObject countedBriefingFigures(const QString& userId, const QString& kind,
                                        const QDate& first, const QString& company = {}) const;
@@ -646,12 +635,11 @@ public:
         return teamOr(Contacts, contact.id, {contact.ownerId, {}, contact.company});
     }
 
-    // --- Life cycles (CrmModelLifeCycle.cpp). On, a customer's kind comes
-    // from its dates at each request instead of its `cycleType`: "1" made in
+    // --- Life cycles (CrmModelLifeCycle.cpp). A customer's kind comes
+    // from its dates at each request: "1" made in
     // the last 30 days; else "6" neither won nor followed up (a record on it,
     // its deals or its contacts) for over 90 days; else "5" for over 60;
     // else "3" won more than once, "2" once, "4" not yet.
-    void setLifeCyclesFromDates(bool on) { lifeCyclesFromDates_ = on; }
     // Every customer's kind, by ID.
     QHash<QString, QString> lifeCycles() const;
 
@@ -1010,7 +998,6 @@ private:
     int customerAnswers_ = 0;
     QHash<QString, QJsonObject> customerRecords_;
     int savedCustomers_ = 0;
-    bool savedCustomersListed_ = false;
     QString regionVersion_ = QStringLiteral("1");
     std::optional<QJsonArray> regions_;
     QHash<QString, QJsonObject> activityRecords_;
@@ -1026,15 +1013,13 @@ private:
     QHash<QString, Team> teams_;
     QHash<QString, QStringList> objectContacts_;
     QHash<int, QJsonArray> privileges_;
-    QHash<QString, QJsonObject> portraits_;
-    bool portraitsCounted_ = false;
     QList<Deal> deals_;
     std::optional<QString> dealPagesCount_;
     int dealAnswers_ = 0;
     int dealSaves_ = 0;
     QList<Briefing> briefings_;
     QList<BriefingSum> briefingSums_;
-    QList<BriefingFigures> briefingFigures_; int savedBriefings_ = 0;
+    int savedBriefings_ = 0;
     QList<Payment> payments_;
     // The latest change of a payment of each day (paymentsChangedWithin), counted from 1.
     QMap<QDate, quint64> paymentChanges_;
@@ -1069,7 +1054,6 @@ private:
     QHash<QString, QJsonArray> userDynamics_;
     QHash<QString, QJsonObject> homeSummaries_; // phone|type|scope -> summary
     QHash<QString, QJsonValue> noticeCounts_;   // phone -> count
-    bool paidFromPayments_ = false;
     QJsonValue homeDealCount_ = QJsonValue::Undefined, homeDealTotalCount_ = QJsonValue::Undefined, homeDealTotalAmount_ = QJsonValue::Undefined; // scripted, Undefined = as found
     void installFieldwork(ServiceHost& backend);
     QHash<QString, QJsonObject> webLinks_;   // phone -> links
@@ -1087,9 +1071,7 @@ private:
     std::function<QList<int>(const QString& phone)> noticeCounter_;
     bool standIns_ = true;
     bool scopesFromOwners_ = false;
-    bool lifeCyclesFromDates_ = false;
     bool rightsFromChart_ = false;
-    bool briefingFiguresCounted_ = false;
     QList<Act> acts_;
     // Places in acts_, each list in the order of time (of two at one time,
     // the one recorded first first), kept as each act is recorded: by

@@ -1,4 +1,4 @@
-// A briefing's thirteen counters counted from the company (setBriefingFiguresCounted):
+// A briefing's thirteen counters counted from the company at each request:
 // what one person won, was paid, made, visited, moved on and wrote in one
 // period, from the deals, payments, customers, contacts, records, acts
 // and check-ins as they stand.

@@ -111,8 +111,7 @@ CrmModel::Reply CrmModel::homeSummaryReply(const RecordedRequest& request, const
                                                               .toObject()
                                                               .value(QStringLiteral("timestamp"))},
                             {QStringLiteral("list"), *first}});
-        if (paidFromPayments_)
-            summary.insert(QStringLiteral("opportunitySummary"),
+        summary.insert(QStringLiteral("opportunitySummary"),
                            withPaidFigures(summary.value(QStringLiteral("opportunitySummary")).toArray(), scopeId, phone));
         if (noticeCounter_) {
             const QList<int> unread = noticeCounter_(phone);

@@ -58,10 +58,6 @@ QList<CrmModel::Payment> CrmModel::numberedPayments(int count, const QString& de
 
 double CrmModel::paidOn(const Deal& deal, const QString& leavingOut) const
 {
-    if (!paidFromPayments_) {
-        QString typed = deal.paymentAmount;
-        return typed.remove(QLatin1Char(',')).toDouble();
-    }
     if (leavingOut.isEmpty())
         return paidIndex().byDeal.value(deal.id);
     double paid = 0;
@@ -74,8 +70,7 @@ double CrmModel::paidOn(const Deal& deal, const QString& leavingOut) const
 QJsonObject CrmModel::dealRow(const Deal& deal) const
 {
     QJsonObject row = dealJson(deal);
-    if (paidFromPayments_)
-        row.insert(QStringLiteral("PaymentAmountDisplay"), amountDisplay(paidOn(deal)));
+    row.insert(QStringLiteral("PaymentAmountDisplay"), amountDisplay(paidOn(deal)));
     return row;
 }
 

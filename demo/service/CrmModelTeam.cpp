@@ -99,26 +99,18 @@ void CrmModel::installTeam(ServiceHost& backend)
     route(backend, QString::fromLatin1(kPortraitPath),
           [this](const RecordedRequest& request, const QString& phone) {
               const QString id = paramOf(request).value(QStringLiteral("ID")).toString();
-              if (portraitsCounted_) {
-                  QJsonObject portrait = countedPortrait(id);
-                  if (rightsFromChart_ && !portrait.isEmpty())
-                      portrait.insert(QStringLiteral("privileges"),
-                                      privilegesFor(Customers, id, phone));
-                  // Its figures are the customer's; it lists the deals the user may open.
-                  QJsonArray deals;
-                  for (const QJsonValue& deal :
-                       portrait.value(QStringLiteral("opportunities")).toArray())
-                      if (!outOfReach(Deals, deal.toObject().value(QStringLiteral("ID")).toString(),
-                                      phone))
-                          deals.append(deal);
-                  if (!portrait.isEmpty())
-                      portrait.insert(QStringLiteral("opportunities"), deals);
-                  if (!portrait.isEmpty())
-                      return ok(portrait);
-              } else if (portraits_.contains(id)) {
-                  return ok(portraits_.value(id));
-              }
-              return ServiceHost::crmEnvelope(ScriptedError, QStringLiteral("客户不存在"));
+              QJsonObject portrait = countedPortrait(id);
+              if (portrait.isEmpty())
+                  return ServiceHost::crmEnvelope(ScriptedError, QStringLiteral("客户不存在"));
+              if (rightsFromChart_)
+                  portrait.insert(QStringLiteral("privileges"), privilegesFor(Customers, id, phone));
+              // Its figures are the customer's; it lists the deals the user may open.
+              QJsonArray deals;
+              for (const QJsonValue& deal : portrait.value(QStringLiteral("opportunities")).toArray())
+                  if (!outOfReach(Deals, deal.toObject().value(QStringLiteral("ID")).toString(), phone))
+                      deals.append(deal);
+              portrait.insert(QStringLiteral("opportunities"), deals);
+              return ok(portrait);
           });
 }
 

@@ -47,7 +47,8 @@ protected:
         auto deals = CrmModel::numberedDeals(6);
         deals[4].name = QStringLiteral("年度大单");
         deals[4].stage = QStringLiteral("5");
-        deals[4].amount = QStringLiteral("90,000.00");
+        // Above the 465,000.00 of its 30 payments and what the form adds.
+        deals[4].amount = QStringLiteral("900,000.00");
         deals[4].ownerId = kManagerId;
         deals[5].name = QStringLiteral("设备采购");
         deals[5].stage = QStringLiteral("5");

@@ -7,6 +7,8 @@
 #include "DriveRunner.h"
 #include "FakeBackend.h"
 #include "ImModel.h"
+#include "LifeCycleDates.h"
+#include "PaidDeals.h"
 #include "WeChatModel.h"
 
 #include <QColor>
@@ -105,6 +107,11 @@ protected:
 
 TEST_F(HomeDrive, salesperson_dashboard)
 {
+    // The paid figures are counted from the salesperson's payments.
+    const PaidDeals::Laid paid = PaidDeals::figures(QStringLiteral("sp"), platform.user(kSalesperson).muid,
+                                                    {32000, 4}, {88000, 11}, {210000, 27});
+    crm.setDeals(paid.deals);
+    crm.setPayments(paid.payments);
     const DriveRun run = runScript("salesperson_dashboard");
     ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
     const QList<QJsonObject> sent = summaries(run);
@@ -248,9 +255,22 @@ TEST_F(HomeDrive, feed_picture_viewer)
     EXPECT_TRUE(run.requestsTo(QString::fromLatin1(CrmModel::kRecordLikePath)).isEmpty());
 }
 
+// Each of 30 deals paid this month: the n-th n,200.00, 471,000.00 in all. Two
+// more paid earlier in the quarter and the year keep the month's figure the
+// only one of its value.
+void payNumberedDealsThisMonth(CrmModel& crm)
+{
+    crm.setDeals(CrmModel::numberedDeals(32));
+    QList<CrmModel::Payment> payments =
+        PaidDeals::oneEach(crm.deals().mid(0, 30), PaidDeals::dayInMonth(), [](int n) { return n * 1000 + 200; });
+    payments.append(PaidDeals::payment(QStringLiteral("pay-b31"), QStringLiteral("b31"), 1000, PaidDeals::dayInQuarterOnly()));
+    payments.append(PaidDeals::payment(QStringLiteral("pay-b32"), QStringLiteral("b32"), 1000, PaidDeals::dayInYearOnly()));
+    crm.setPayments(payments);
+}
+
 TEST_F(HomeDrive, paid_deals_totals)
 {
-    crm.setDeals(CrmModel::numberedDeals(30));
+    payNumberedDealsThisMonth(crm);
     const DriveRun run = runScript("paid_deals_totals");
     ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
     const QList<RecordedRequest> pages = run.requestsTo(QString::fromLatin1(CrmModel::kDealListPath));
@@ -263,7 +283,7 @@ TEST_F(HomeDrive, paid_deals_totals)
 
 TEST_F(HomeDrive, paid_deals_odd_totals)
 {
-    crm.setDeals(CrmModel::numberedDeals(30));
+    payNumberedDealsThisMonth(crm);
     crm.setHomeDealAnswer(QStringLiteral("25"), QStringLiteral("30"),
                           QStringLiteral("123456789012345678901234567890"));
     runner.onSignal(QStringLiteral("not-a-number"), [this] {
@@ -295,7 +315,7 @@ TEST_F(HomeDrive, life_cycle_customers)
         c.id = QStringLiteral("s%1").arg(i);
         c.name = QStringLiteral("沉默客户%1").arg(i, 2, 10, QLatin1Char('0'));
         c.address = QStringLiteral("杭州市西湖区%1号").arg(i);
-        c.cycleType = QStringLiteral("5");
+        c.created = madeForLifeCycle(QStringLiteral("5"));
         customers.append(c);
     }
     crm.setCustomers(customers);
