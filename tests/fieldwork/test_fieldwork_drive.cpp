@@ -7,6 +7,7 @@
 #include "DriveRunner.h"
 #include "FakeBackend.h"
 #include "ImModel.h"
+#include "ScopeOrgChart.h"
 
 #include <QDate>
 #include <QJsonDocument>
@@ -58,6 +59,7 @@ protected:
                                            {"TTurl", "https://tt.example.com/t"}});
         crm.install(backend);
         analyses.install(backend);
+        setScopeOrgChart(crm, platform);
     }
     DriveRun runScript(const char* name)
     {

@@ -7,6 +7,7 @@
 #include "DriveRunner.h"
 #include "FakeBackend.h"
 #include "ImModel.h"
+#include "ScopeOrgChart.h"
 #include "WeChatModel.h"
 
 #include <QColor>
@@ -64,6 +65,7 @@ protected:
         crm.setNoticeCount(7);
         crm.install(backend);
         analyses.install(backend);
+        setScopeOrgChart(crm, platform);
     }
     DriveRun runScript(const char* name)
     {
