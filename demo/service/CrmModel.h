@@ -584,9 +584,6 @@ public:
 
     // Routes every path of the model on `backend` (replacing earlier routes).
     void install(ServiceHost& backend);
-    // Off: install() leaves out the stand-in answers of the profile and
-    // notice paths, for a service that installs those models itself (the demo).
-    void setStandIns(bool standIns) { standIns_ = standIns; }
 
     void setListCounts(int objType, const ListCounts& counts);
     ListCounts listCounts(int objType) const;
@@ -1061,7 +1058,6 @@ private:
     QJsonValue traceCount_ = QJsonValue::Undefined; QJsonValue traceDeleteCode_{QStringLiteral("0")}; int traceSerial_ = 0;
     QHash<QString, QJsonObject> homeFeedPages_; // records|dynamics|scope|page -> {list, count}
     std::function<QList<int>(const QString& phone)> noticeCounter_;
-    bool standIns_ = true;
     bool scopesFromOwners_ = false;
     bool lifeCyclesFromDates_ = false;
     bool rightsFromChart_ = false;

@@ -56,18 +56,6 @@ void CrmNoticeModel::addNotices(const QString& box, int count, int firstId, cons
         addNotice(notice(firstId + i, box, objType, QStringLiteral("通知%1").arg(firstId + i)));
 }
 
-void CrmNoticeModel::answerByDefault(ServiceHost& backend)
-{
-    backend.onPost(QString::fromLatin1(kListPath), [](const RecordedRequest& request) {
-        return crmOk(QJsonObject{
-            {QStringLiteral("count"), 0},
-            {QStringLiteral("box"), CrmModel::paramOf(request).value(QStringLiteral("box"))},
-            {QStringLiteral("list"), QJsonArray()}});
-    });
-    backend.onPost(QString::fromLatin1(kReadAllPath),
-                   [](const RecordedRequest&) { return crmOk(QJsonObject{}); });
-}
-
 QString CrmNoticeModel::phoneOfCrm(const RecordedRequest& request) const
 {
     const QString token = request.queryValue(QStringLiteral("access_token"));

@@ -6,6 +6,7 @@
 #include "DriveRunner.h"
 #include "FakeBackend.h"
 #include "ImModel.h"
+#include "ProfileAndNotices.h"
 
 #include <QDir>
 #include <QImage>
@@ -101,6 +102,7 @@ protected:
                                                  QStringLiteral(" 签到"))})});
         im.installWith(platform, backend);
         crm.install(backend);
+        profileAndNotices.install(backend);
     }
     // Customer a7's timeline for the row scripts: a colleague's record with
     // the salesperson's comment and the colleague's, then two of the
@@ -223,6 +225,7 @@ protected:
     FakeBackend backend;
     AccountPlatformModel platform;
     CrmModel crm{platform};
+    ProfileAndNotices profileAndNotices{platform};
     ImModel im;
     DriveRunner runner{backend};
 };

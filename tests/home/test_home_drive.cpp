@@ -8,6 +8,8 @@
 #include "FakeBackend.h"
 #include "ImModel.h"
 #include "ScopeOrgChart.h"
+#include "ProfileAndNotices.h"
+#include "ScopeOrgChart.h"
 #include "WeChatModel.h"
 
 #include <QColor>
@@ -64,7 +66,9 @@ protected:
                            kManager);
         crm.setNoticeCount(7);
         crm.install(backend);
+        profileAndNotices.install(backend);
         analyses.install(backend);
+        setScopeOrgChart(crm, platform);
         setScopeOrgChart(crm, platform);
     }
     DriveRun runScript(const char* name)
@@ -101,6 +105,7 @@ protected:
     AccountPlatformModel platform;
     ImModel im;
     CrmModel crm{platform};
+    ProfileAndNotices profileAndNotices{platform};
     CrmAnalysesModel analyses;
     DriveRunner runner{backend};
 };
