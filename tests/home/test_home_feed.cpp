@@ -306,7 +306,7 @@ TEST_F(HomeFeedTest, FurtherPagesSendTheirPageAndTimestampAndFollowTheCount)
     for (int i = 0; i < 25; ++i)
         more.append(record(QStringLiteral("p%1").arg(i), mine(), QStringLiteral("2016-02-20 10:00"),
                            QStringLiteral("星期六"), QStringLiteral("第二页")));
-    crm.setHomeFeedPage(false, 2, more, QStringLiteral("25"));
+    crm.setHomeFeedPage(2, more, QStringLiteral("25"));
     backend.clearLog();
     home()->footerRefreshing();
     ASSERT_TRUE(feedShown(29));
@@ -344,7 +344,7 @@ TEST_F(HomeFeedTest, APageAnsweredAfterANewerFirstPageIsDropped)
 {
     signInHome(kManager);
     ASSERT_TRUE(feedShown(4));
-    crm.setHomeFeedPage(false, 2, QJsonArray{record(QStringLiteral("late"), mine(), QStringLiteral("2016-02-20 10:00"),
+    crm.setHomeFeedPage(2, QJsonArray{record(QStringLiteral("late"), mine(), QStringLiteral("2016-02-20 10:00"),
                                                     QStringLiteral("星期六"), QStringLiteral("迟到"))},
                         QStringLiteral("25"));
     // The page is held until the pull-down has been answered.
@@ -628,7 +628,7 @@ TEST_F(HomeFeedTest, TheFeedsEndAndItsFooterShowAboveTheTabBar)
     for (int i = 0; i < 25; ++i)
         more.append(record(QStringLiteral("p%1").arg(i), mine(), QStringLiteral("2016-02-20 10:00"),
                            QStringLiteral("星期六"), QStringLiteral("第二页")));
-    crm.setHomeFeedPage(false, 2, more, QStringLiteral("25"));
+    crm.setHomeFeedPage(2, more, QStringLiteral("25"));
     home()->footerRefreshing();
     ASSERT_TRUE(feedShown(29));
     UITableView* table = home()->tableView();
