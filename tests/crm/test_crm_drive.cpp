@@ -136,6 +136,7 @@ DriveRun runAnalysis(DriveRunner& runner, FakeBackend& backend, const char* scre
 {
     CrmAnalysesModel analyses;
     analyses.install(backend);
+    answerScopeOrgChartSignedOut(backend);
     runner.setRoot(QString::fromLatin1(screen));
     return runner.run(DriveRunner::scriptPath(QStringLiteral("crm"), QString::fromLatin1(script)));
 }
