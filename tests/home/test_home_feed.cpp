@@ -91,10 +91,9 @@ protected:
         // The service knows the records it likes, comments and deletes.
         for (const QJsonValue& each : records())
             crm.setActivityRecord(each.toObject());
+        // The 动态 are told from the acts: the likes and comments a test makes.
         QJsonObject dynamics = managerSummary();
-        dynamics.insert(QStringLiteral("records"), QJsonObject{{QStringLiteral("count"), QStringLiteral("2")},
-                                                               {QStringLiteral("timestamp"), QStringLiteral("hts2")},
-                                                               {QStringLiteral("list"), dynamicList()}});
+        dynamics.insert(QStringLiteral("records"), QJsonObject{{QStringLiteral("timestamp"), QStringLiteral("hts2")}});
         crm.setHomeSummary(QStringLiteral("2"), dynamics, QString(), kManager);
     }
 
@@ -141,24 +140,6 @@ protected:
                                 QStringLiteral("星期日"), QStringLiteral("周末的记录"));
         a4.insert(QStringLiteral("CanDel"), QStringLiteral("1"));
         return QJsonArray{a1, a2, a3, a4};
-    }
-
-    static QJsonArray dynamicList()
-    {
-        QJsonObject d1{{QStringLiteral("Ico"), QStringLiteral("1")},
-                       {QStringLiteral("Time"), timeOf(QStringLiteral("2016-03-02 10:00"), QStringLiteral("星期三"))},
-                       {QStringLiteral("Detail"),
-                        QJsonArray{QJsonObject{{QStringLiteral("ID"), QStringLiteral("u2")},
-                                               {QStringLiteral("Name"), QStringLiteral("张三")},
-                                               {QStringLiteral("ObjType"), QStringLiteral("99")}},
-                                   QJsonObject{{QStringLiteral("Content"), QStringLiteral("新建了客户")}},
-                                   QJsonObject{{QStringLiteral("ID"), QStringLiteral("c1")},
-                                               {QStringLiteral("Name"), QStringLiteral("客户A")},
-                                               {QStringLiteral("ObjType"), QStringLiteral("1")}}}}};
-        QJsonObject d2{{QStringLiteral("Ico"), QStringLiteral("2")},
-                       {QStringLiteral("Time"), timeOf(QStringLiteral("2016-03-01 10:00"), QStringLiteral("星期二"))},
-                       {QStringLiteral("Detail"), QJsonArray{}}};
-        return QJsonArray{d1, d2};
     }
 
     bool feedShown(qsizetype rows)
