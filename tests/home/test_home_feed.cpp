@@ -35,9 +35,13 @@
 #include "ui/UITabBar.h"
 #include "ui/UITableView.h"
 
+#include <QDate>
+#include <QDateTime>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QTime>
+#include <utility>
 
 namespace {
 
@@ -91,7 +95,15 @@ protected:
         // The service knows the records it likes, comments and deletes.
         for (const QJsonValue& each : records())
             crm.setActivityRecord(each.toObject());
-        // The 动态 are told from the acts: the likes and comments a test makes.
+        // The 动态 are told from the acts: the manager made customer 客户A and edited it the day before.
+        for (const auto& [day, kind] : {std::pair{QDate(2016, 3, 2), CrmModel::kCreated},
+                                        std::pair{QDate(2016, 3, 1), CrmModel::kEdited}})
+            crm.recordAct(CrmModel::Act{.when = QDateTime(day, QTime(10, 0)),
+                                        .by = me,
+                                        .kind = QLatin1String(kind),
+                                        .objectKind = CrmModel::Customers,
+                                        .objectId = QStringLiteral("c1"),
+                                        .objectName = QStringLiteral("客户A")});
         QJsonObject dynamics = managerSummary();
         dynamics.insert(QStringLiteral("records"), QJsonObject{{QStringLiteral("timestamp"), QStringLiteral("hts2")}});
         crm.setHomeSummary(QStringLiteral("2"), dynamics, QString(), kManager);
