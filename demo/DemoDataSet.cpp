@@ -67,12 +67,6 @@ void DemoDataSet::install(ServiceHost& backend)
                 routesServedTwice_.append(QStringLiteral("%1 (%2, %3)").arg(route, earlier, routeOwner_));
             owners.insert(route, routeOwner_);
         });
-    // The fixtures' stand-ins and canned answers for paths another model
-    // serves are left out: the analyses' department picker (the company's
-    // departments and colleagues answer it), the CRM model's stand-ins for
-    // the profile and notice models.
-    analyses_.setServesDepartments(false);
-    crm_.setStandIns(false);
     routeOwner_ = QStringLiteral("demo");
     calendar_.settleDataSetToday();
     calendar_.moveDatesToDataSetToday(files_);

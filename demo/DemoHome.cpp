@@ -371,7 +371,6 @@ QList<QJsonObject> DemoHome::dueNotices(const QString& member, const QDateTime& 
 
 void DemoHome::loadActs(ServiceHost& backend)
 {
-    crm_.setDynamicsFromActs(true);
     // A day alone reads as its morning (timeOf()); on the laid-down day
     // before that morning has come, it is placed as every time of the data
     // set is (calendar_.laidDownTime()): an act is never dated ahead of the moment the

@@ -325,10 +325,6 @@ void CrmAnalysesModel::installCounted(ServiceHost& backend)
     routeCounted(backend, kStagesPath, counted(&CrmAnalysesModel::countedStages));
     routeCounted(backend, kExpandPath, counted(&CrmAnalysesModel::countedExpansion));
     routeCounted(backend, kDealsPath, counted(&CrmAnalysesModel::countedDeals));
-    if (!servesDepartments_)
-        return;
-    route(backend, kDepartmentsPath, [this](const QJsonObject& p) { return departments(p); });
-    route(backend, kSubDepartmentsPath, [this](const QJsonObject& p) { return departments(p); });
 }
 
 QJsonObject CrmAnalysesModel::countedMaster(const QString& phone) const

@@ -283,13 +283,8 @@ public:
         indexRecords(records);
     }
     QJsonArray objectRecords(int kind, const QString& id) const { return objectRecords_.value(teamKey(kind, id)); }
-    void setObjectDynamics(int kind, const QString& id, const QJsonArray& dynamics)
-    {
-        objectDynamics_.insert(teamKey(kind, id), dynamics);
-    }
-    // Gives every entry of the objects' timelines and dynamics, of the
-    // users' dynamics (setObjectRecords, setObjectDynamics, setUserDynamics)
-    // and of the home summaries' lists (setHomeSummary) as `change` makes it
+    // Gives every entry of the objects' timelines (setObjectRecords) and of
+    // the home summaries' lists (setHomeSummary) as `change` makes it
     // (a person or an object named anew, say), each kept in its place.
     void rewriteTimelines(const std::function<QJsonObject(const QJsonObject&)>& change);
     // "/rest/tarnAccount/profile" answers every known customer's portrait,
@@ -424,8 +419,8 @@ public:
     // check-ins, "OpportunityInc" / "OpportunityProcess" / "OpportunityWin" /
     // "OpportunityLose" the person's deals found, changed, won and lost,
     // "ContactRe" the contacts the person's records were written on,
-    // "RecordNum" those records, "TrendsNum" the person's dynamics
-    // (setUserDynamics) and "TrackNum" check-ins (setTraces, by ID or mobile).
+    // "RecordNum" those records, "TrendsNum" the person's acts and
+    // "TrackNum" check-ins (setTraces, by ID or mobile).
     // Counted of what was made in `company` (companyOf) alone.
     QJsonObject countedBriefingFigures(const QString& userId, const QString& kind,
                                        const QDate& first, const QString& company = {}) const;
@@ -456,12 +451,12 @@ public:
     // An empty summary and a count of 0 for anyone: what a signed-in client
     // gets from a back end that scripts neither (replaced by install()).
     static void answerHomeByDefault(ServiceHost& backend);
-    // The home feed's further pages (CrmModelHome.cpp): kRecordPagePath and
-    // kDynamicPagePath asked with `type` "1" answer page `page` of the scope
-    // (`sub`'s ID, "" for the own view) as set, with the request's `timestamp`
-    // sent back; a page not set is an empty one of count "0".
-    void setHomeFeedPage(bool dynamics, int page, const QJsonArray& list, const QString& count,
-                         const QString& scopeId = {});
+    // The home feed's further pages (CrmModelHome.cpp): kRecordPagePath
+    // asked with `type` "1" answers page `page` of the scope (`sub`'s ID, ""
+    // for the own view) as set, with the request's `timestamp` sent back; a
+    // page not set is an empty one of count "0". kDynamicPagePath answers
+    // the home's dynamics from the acts (homeActRows).
+    void setHomeFeedPage(int page, const QJsonArray& list, const QString& count, const QString& scopeId = {});
     ServiceHost::Reply homeFeedPageReply(bool dynamics, const RecordedRequest& request) const;
     // With scopes from owners the record feed (`type` "1") is built at each
     // request from every record kept (saved ones, the data set's, those set
@@ -476,8 +471,7 @@ public:
     // the summary's "notice" counts and the unread count (their sum) follow them.
     void setNoticeCounter(std::function<QList<int>(const QString& phone)> counter) { noticeCounter_ = std::move(counter); }
     // A user's own feed (`type` "2", CrmModelNotices.cpp): the records owned by `user` (the
-    // requester when absent), newest first, or the dynamics set here, paged.
-    void setUserDynamics(const QString& userId, const QJsonArray& dynamics) { userDynamics_.insert(userId, dynamics); }
+    // requester when absent), newest first, or the acts the user did, paged.
     ServiceHost::Reply personalPageReply(bool dynamics, const RecordedRequest& request) const;
     // A home summary as the CRM service sends it: the three periods'
     // target, paid amount and count, completion rate; the four boxes'
@@ -578,9 +572,6 @@ public:
 
     // Routes every path of the model on `backend` (replacing earlier routes).
     void install(ServiceHost& backend);
-    // Off: install() leaves out the stand-in answers of the profile and
-    // notice paths, for a service that installs those models itself (the demo).
-    void setStandIns(bool standIns) { standIns_ = standIns; }
 
     void setListCounts(int objType, const ListCounts& counts);
     ListCounts listCounts(int objType) const;
@@ -718,12 +709,10 @@ public:
     // --- Acts (CrmModelActs.cpp): what people did in the company, each with
     // its time, kept in the order they were recorded. Every write handler
     // records the act it makes with the request's time; a data set loads its
-    // history the same way. With dynamics from acts on, every dynamics reply
-    // is made from them when it is asked (the dynamics set with
-    // setObjectDynamics, setUserDynamics and the home summaries' are left
-    // unread): an object's 动态 its acts, a person's own those the person
-    // did, the home's those of the asker and the people below the asker
-    // (narrowed by `sub`), newest first;
+    // history the same way. Every dynamics reply is made from them when it is
+    // asked (the home summary's first page of 动态 too): an object's 动态
+    // its acts, a person's own those the person did, the home's those of the
+    // asker and the people below the asker (narrowed by `sub`), newest first;
     // and a briefing's "TrendsNum" the person's acts of its period. The
     // people and objects a dynamic names are shown by their names now.
     struct Act {
@@ -765,10 +754,8 @@ public:
     // What a notice calls a briefing of a kind ("日报" …), and how it quotes a record.
     static QString briefingWord(const QString& kind);
     static QString noticeExcerpt(const QString& content);
-    void setDynamicsFromActs(bool on) { dynamicsFromActs_ = on; }
     // The home's 动态 come this many a page (the summary's first page too).
     static constexpr int kHomeDynamicsPage = 25;
-    bool dynamicsFromActs() const { return dynamicsFromActs_; }
     // The dynamics, newest first, as the service sends them: of an object
     // (kind and ID), of what one member did, and of the home of the user of
     // `phone` within `sub` ({} the user's own view).
@@ -1050,8 +1037,6 @@ private:
     int briefingAnswers_ = 0;
     int briefingComments_ = 0;
     QHash<QString, QJsonArray> objectRecords_;
-    QHash<QString, QJsonArray> objectDynamics_;
-    QHash<QString, QJsonArray> userDynamics_;
     QHash<QString, QJsonObject> homeSummaries_; // phone|type|scope -> summary
     QHash<QString, QJsonValue> noticeCounts_;   // phone -> count
     QJsonValue homeDealCount_ = QJsonValue::Undefined, homeDealTotalCount_ = QJsonValue::Undefined, homeDealTotalAmount_ = QJsonValue::Undefined; // scripted, Undefined = as found
@@ -1069,7 +1054,6 @@ private:
     QJsonValue traceCount_ = QJsonValue::Undefined; QJsonValue traceDeleteCode_{QStringLiteral("0")}; int traceSerial_ = 0;
     QHash<QString, QJsonObject> homeFeedPages_; // records|dynamics|scope|page -> {list, count}
     std::function<QList<int>(const QString& phone)> noticeCounter_;
-    bool standIns_ = true;
     bool scopesFromOwners_ = false;
     bool rightsFromChart_ = false;
     QList<Act> acts_;
@@ -1087,7 +1071,6 @@ private:
     QJsonArray actRowsNewestFirst(const QList<const QList<qsizetype>*>& lists,
                                   const std::function<bool(const Act&)>& keep, qsizetype skip,
                                   qsizetype take) const;
-    bool dynamicsFromActs_ = false;
     std::function<void(const MadeNotice&)> noticeSink_;
     // The notices of a like or comment (`comment` empty: a like) by the user
     // of `phone` on a record or a briefing, and of people added to a team.

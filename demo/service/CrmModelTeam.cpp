@@ -172,11 +172,11 @@ QJsonArray CrmModel::objectTimelinePage(bool dynamics, int kind, const QString& 
     if (page <= 0 || rows <= 0)
         return {};
     const qsizetype skip = qsizetype(page - 1) * rows;
-    if (dynamics && dynamicsFromActs_)
+    if (dynamics)
         return objectActRows(kind, id, skip, rows);
     // Records the user saved (and the data set's) come first, then those a test set for the object.
-    const QStringList kept = dynamics ? QStringList() : recordIdsOf(id, skip + rows);
-    const QJsonArray set = (dynamics ? objectDynamics_ : objectRecords_).value(teamKey(kind, id));
+    const QStringList kept = recordIdsOf(id, skip + rows);
+    const QJsonArray set = objectRecords_.value(teamKey(kind, id));
     QJsonArray out;
     for (qsizetype i = skip; i < kept.size() + set.size() && out.size() < rows; ++i)
         out.append(i < kept.size() ? QJsonValue(activityRecords_.value(kept.at(i))) : set.at(i - kept.size()));

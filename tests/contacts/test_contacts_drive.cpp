@@ -6,6 +6,7 @@
 #include "DriveRunner.h"
 #include "FakeBackend.h"
 #include "ImModel.h"
+#include "ProfileAndNotices.h"
 
 #include <QColor>
 #include <QDir>
@@ -40,6 +41,7 @@ protected:
                                                QStringLiteral("21"), QStringLiteral("5")});
         crm.setContacts(CrmModel::sampleContacts());
         crm.install(backend);
+        profileAndNotices.install(backend);
         // The message centre asks for its conversations once signed in.
         im.install(backend);
     }
@@ -78,6 +80,7 @@ protected:
     FakeBackend backend;
     AccountPlatformModel platform;
     CrmModel crm{platform};
+    ProfileAndNotices profileAndNotices{platform};
     ImModel im;
     DriveRunner runner{backend};
 };

@@ -9,6 +9,7 @@
 #include "DriveRunner.h"
 #include "FakeBackend.h"
 #include "ImModel.h"
+#include "ProfileAndNotices.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -64,6 +65,7 @@ protected:
         crm.setPayments(payments);
         im.installWith(platform, backend);
         crm.install(backend);
+        profileAndNotices.install(backend);
     }
     DriveRun runScript(const char* name)
     {
@@ -73,6 +75,7 @@ protected:
     FakeBackend backend;
     AccountPlatformModel platform;
     CrmModel crm{platform};
+    ProfileAndNotices profileAndNotices{platform};
     ImModel im;
     DriveRunner runner{backend};
 };
