@@ -4,7 +4,6 @@
 #include "PaidDeals.h"
 
 #include <QDate>
-#include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -13,8 +12,8 @@
 // briefing counters counted for that day's period come out as given: the
 // amounts won and paid, and how many customers were made and visited, deals
 // found, moved on, won and lost, contacts made and reached by a record,
-// records written, dynamics and check-ins. The model's own deals,
-// customers, contacts, payments, traces and dynamics are replaced.
+// records written, dynamics (acts) and check-ins. The model's own deals,
+// customers, contacts, payments and traces are replaced; the acts are added.
 struct BriefingWork {
     double won = 0, paid = 0;
     int customersMade = 0, customersVisited = 0;
@@ -92,9 +91,12 @@ struct BriefingWork {
                 {"OwnerID", QJsonObject{{"ID", person}}},
                 {"Time", timeOf(i)},
                 {"From", QJsonObject{{"ObjID", i <= contactsReached ? contacts.at(i - 1).id : QStringLiteral("bw-none")}}}});
-        QJsonArray shown;
-        for (int i = 1; i <= dynamics; ++i)
-            shown.append(QJsonObject{{"ID", QStringLiteral("bw-y%1").arg(i)}, {"Time", timeOf(i)}});
-        crm.setUserDynamics(person, shown);
+        // The person's dynamics are their acts of the day: the stage moves
+        // above are some of them, edits of the day's first customer the rest.
+        const int moved = qMin(dealsMoved, int(deals.size()));
+        for (int i = moved; i < dynamics; ++i)
+            crm.recordAct({.when = day.startOfDay().addSecs(3600 * 8 + 60 * i), .by = person,
+                           .kind = QString::fromLatin1(CrmModel::kEdited), .objectKind = CrmModel::Customers,
+                           .objectId = QStringLiteral("bw-c1"), .objectName = QStringLiteral("客户1")});
     }
 };
