@@ -1,4 +1,5 @@
 #include "DemoDataSet.h"
+#include "DemoJsonFields.h"
 
 #include "DiscussionModel.h"
 #include "WeChatModel.h"
@@ -7,20 +8,8 @@
 #include <QJsonArray>
 #include <QRegularExpression>
 
-namespace {
-
-QString text(const QJsonObject& object, const char* key)
-{
-    const QJsonValue value = object.value(QLatin1String(key));
-    return value.isDouble() ? QString::number(value.toInteger()) : value.toString();
-}
-
-QJsonArray list(const QJsonObject& object, const char* key)
-{
-    return object.value(QLatin1String(key)).toArray();
-}
-
-} // namespace
+using DemoJsonFields::list;
+using DemoJsonFields::text;
 
 DemoDataSet::DemoDataSet() = default;
 
