@@ -7,6 +7,8 @@
 #include "DriveRunner.h"
 #include "FakeBackend.h"
 #include "ImModel.h"
+#include "ProfileAndNotices.h"
+#include "ScopeOrgChart.h"
 
 #include <QDate>
 #include <QJsonDocument>
@@ -57,7 +59,9 @@ protected:
                                            {"HXurl", "https://hx.example.com/h"},
                                            {"TTurl", "https://tt.example.com/t"}});
         crm.install(backend);
+        profileAndNotices.install(backend);
         analyses.install(backend);
+        setScopeOrgChart(crm, platform);
     }
     DriveRun runScript(const char* name)
     {
@@ -68,6 +72,7 @@ protected:
     AccountPlatformModel platform;
     ImModel im;
     CrmModel crm{platform};
+    ProfileAndNotices profileAndNotices{platform};
     CrmAnalysesModel analyses;
     DriveRunner runner{backend};
 };

@@ -8,6 +8,7 @@
 #include "FakeBackend.h"
 #include "ImModel.h"
 #include "LaidConversation.h"
+#include "ProfileAndNotices.h"
 #include "QrPictures.h"
 
 #include <QDateTime>
@@ -36,6 +37,7 @@ protected:
         platform.addMembership(kPhone, kCompany);
         im.installWith(platform, backend);
         crm.install(backend);
+        profileAndNotices.install(backend);
         runner.setCameraFolder(camera.path());
     }
     // The IM service's path of the join request on the fake.
@@ -81,6 +83,7 @@ protected:
     AccountPlatformModel platform;
     ImModel im;
     CrmModel crm{platform};
+    ProfileAndNotices profileAndNotices{platform};
     QTemporaryDir camera;
     DriveRunner runner{backend};
 };
