@@ -83,7 +83,10 @@ public:
     // sign in again). A discussion is read, renamed, joined, left and
     // written to by its members only: a request of anyone else is refused;
     // and a one-to-one message goes to someone of the company (personOf, or
-    // the people added).
+    // the people added). One who has just left a discussion herself may still
+    // send it the one notice of her own leaving (a "tlz_exitMember" system
+    // message naming her, after the window it goes through), so that the
+    // others hear of it; nothing else of hers is taken there.
     static constexpr int kSessionEndedCode = 10001;
     // Every refusal of a messenger command that carries no "tip_level" is
     // given this one (0: each as it is), as the service's refusals all say
@@ -346,6 +349,13 @@ private:
     bool mayUse(qint64 ftype, const QString& fid, const QString& member,
                 const QString& qzId = {}) const;
     ServiceReply notMember() const;
+    // group id|member: she left the discussion herself and has not yet sent
+    // the notice of it (exitNotice).
+    QSet<QString> exitsToAnnounce_;
+    static QString exitKey(const QString& groupId, const QString& member) { return groupId + u'|' + member; }
+    // Whether the sent message is `member`'s notice of her own leaving:
+    // a system message (mtype 255) of action "tlz_exitMember" naming her.
+    static bool isExitNoticeOf(const RecordedRequest& request, const QString& member);
     QMap<qint64, QSet<QString>> unreadBy_;   // message id -> the members who have not read it
     QMap<QString, qint64> deletedRows_;      // member|type/id -> the newest message id when deleted
     // The addressees of a stored message: a one-to-one chat's peer, a discussion's members but its sender.

@@ -232,9 +232,11 @@ ServiceReply ImModel::chatReply(const QString& command, const RecordedRequest& r
     if (failing_.value(command))
         return ServiceHost::imReply(1, QStringLiteral("失败"));
     if (command == QLatin1String("im/initwin")) {
-        // A discussion's window is its members' ("tg_" and its id).
+        // A discussion's window is its members' ("tg_" and its id), and the
+        // way of the notice of one who has just left it.
         const QString fid = field(request, "fid");
-        if (fid.startsWith(QLatin1String("tg_")) && !mayUse(2, fid.mid(3), requester(request)))
+        if (fid.startsWith(QLatin1String("tg_")) && !mayUse(2, fid.mid(3), requester(request))
+            && !exitsToAnnounce_.contains(exitKey(fid.mid(3), requester(request))))
             return notMember();
         return ServiceHost::imReply(0, QString(), QJsonObject{{QStringLiteral("im_vc"), QStringLiteral("vc-") + fid}});
     }

@@ -92,6 +92,16 @@ QString ImModel::sessionOfMember(const QString& member) const
 
 ServiceReply ImModel::notMember() const { return refused(QStringLiteral("您不是该讨论组成员")); }
 
+bool ImModel::isExitNoticeOf(const RecordedRequest& request, const QString& member)
+{
+    if (member.isEmpty() || field(request, "mtype") != QLatin1String("255"))
+        return false;
+    const QJsonObject notice = QJsonDocument::fromJson(field(request, "v").toUtf8()).object();
+    const QJsonValue named = notice.value(QStringLiteral("data")).toObject().value(QStringLiteral("memberId"));
+    return notice.value(QStringLiteral("action")).toString() == QLatin1String("tlz_exitMember")
+           && (named.isDouble() ? QString::number(named.toInteger()) : named.toString()) == member;
+}
+
 QJsonObject ImModel::message(qint64 id) const
 {
     const auto at = messageAt_.constFind(id);
@@ -206,8 +216,14 @@ ServiceReply ImModel::sendReply(ServiceHost& backend, const QString& command, co
         // every socket that names no one.
         if (dialog.trimmed().isEmpty())
             return refused(QStringLiteral("请选择聊天对象"));
-        if (!mayUse(kind.toLongLong(), dialog, requester(request), field(request, "qz_id")))
-            return notMember();
+        if (!mayUse(kind.toLongLong(), dialog, requester(request), field(request, "qz_id"))) {
+            // One who has just left may still tell the others, once.
+            const QString leaver = exitKey(dialog, requester(request));
+            if (kind != QLatin1String("2") || !exitsToAnnounce_.contains(leaver)
+                || !isExitNoticeOf(request, requester(request)))
+                return notMember();
+            exitsToAnnounce_.remove(leaver);
+        }
         // A one-to-one chat is with someone of the company: one to an id no
         // one has would be a chat without a name.
         if (kind == QLatin1String("0") &&
@@ -349,9 +365,11 @@ ServiceReply ImModel::discussionReply(const QString& command, const RecordedRequ
         return ServiceHost::imReply(0, QString(), info);
     }
     if (command == QLatin1String("im/addDiscussionGroupMember")) {
-        for (const QString& member : field(request, "memberIds").split(u',', Qt::SkipEmptyParts))
+        for (const QString& member : field(request, "memberIds").split(u',', Qt::SkipEmptyParts)) {
+            exitsToAnnounce_.remove(exitKey(groupId, member));
             if (!group.members.contains(member))
                 group.members.append(member);
+        }
         return ServiceHost::imReply(0, QString());
     }
     // im/delDiscussionGroupMember: anyone may leave, only the creator removes others.
@@ -360,5 +378,8 @@ ServiceReply ImModel::discussionReply(const QString& command, const RecordedRequ
         return refused(QStringLiteral("只有创建者可以移除成员"));
     if (!group.members.removeOne(member))
         return refused(QStringLiteral("不是讨论组成员"));
+    // Her client tells the others next (a creator who removes someone is still a member).
+    if (member == self)
+        exitsToAnnounce_.insert(exitKey(groupId, member));
     return ServiceHost::imReply(0, QString());
 }

@@ -440,11 +440,6 @@ TEST_F(ChatSettings, LeavingAsksRemovesTheGroupsRowAndReturnsToTheRoot)
                           0);
     ASSERT_EQ(db->loadRecentMessageList().size(), 2);
     MessageSettingViewController* s = discussion("69", "8", {"7", "8"});
-    // The exit notice goes out once the user has left, which the model (the
-    // group's members only) refuses: its window and send are scripted here.
-    backend.onPost(im.path("im/initwin"), FakeBackend::imReply(0, QString(), QJsonObject{{"im_vc", "vc-tg_69"}}));
-    backend.onPost(im.path("im/sendmsg"),
-                   FakeBackend::imReply(0, QString(), QJsonObject{{"id", "900"}, {"fid", "69"}, {"ftype", "2"}}));
     NotificationSpy updates(kMsgUpdate);
     ASSERT_NE(s->exit, nullptr);
     driver.tap(s->exit);
@@ -464,7 +459,16 @@ TEST_F(ChatSettings, LeavingAsksRemovesTheGroupsRowAndReturnsToTheRoot)
     EXPECT_EQ(rows.first().toMap().value("obj_type").toInt(), 0);
     EXPECT_TRUE(pumpUntil([this] { return sends().size() == 1; }));
     EXPECT_TRUE(sends().first().field("v").value_or(QString()).contains(QStringLiteral("tlz_exitMember")));
+    EXPECT_EQ(sends().first().field("vc").value_or(QString()), QStringLiteral("vc-tg_69"));
     EXPECT_EQ(im.discussion("69")->members, (QStringList{"8"}));
+    // The service took the notice after she had left, for the member who stays.
+    EXPECT_TRUE(pumpUntil([this] { return !im.messages().isEmpty(); }));
+    const QJsonObject notice = im.messages().last().toObject();
+    EXPECT_EQ(notice.value("fid").toString(), QStringLiteral("69"));
+    EXPECT_EQ(notice.value("uid").toString(), QStringLiteral("7"));
+    EXPECT_EQ(notice.value("mtype").toString(), QStringLiteral("255"));
+    EXPECT_EQ(im.recentRows(QStringLiteral("8"), QStringLiteral("42")).first().toObject().value("newMsgCount").toInteger(), 1);
+    EXPECT_EQ(driver.findByText(QStringLiteral("您不是该讨论组成员")), nullptr);
 }
 
 TEST_F(ChatSettings, AMemberWhoDidNotCreateTheGroupCannotRemoveOthers)
