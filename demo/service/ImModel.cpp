@@ -75,7 +75,13 @@ bool ImModel::fileOpenTo(const QString& path, const RecordedRequest& request) co
 {
     if (!platform_)
         return true;
-    const QString phone = platform_->phoneOfSession(request);
+    // The client asks for a picture's sizes by appending ".middle.jpg" or
+    // ".big.jpg" to the address it was given, so after its session.
+    QString token = request.queryValue(QStringLiteral("access_token"));
+    for (const QLatin1String size : {QLatin1String(".middle.jpg"), QLatin1String(".big.jpg")})
+        if (token.endsWith(size))
+            token.chop(size.size());
+    const QString phone = token.isEmpty() || !platform_->isTokenActive(token) ? QString() : platform_->phoneOfToken(token);
     if (phone.isEmpty() || !platform_->hasUser(phone))
         return false;
     const QString member = platform_->user(phone).muid;
