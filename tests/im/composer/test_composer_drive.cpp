@@ -48,8 +48,9 @@ protected:
                        {QStringLiteral("海龙大厦"), QStringLiteral("海淀区中关村大街1号"), QStringLiteral("39.981623"),
                         QStringLiteral("116.316942")}});
         const QString recent = QString::number(QDateTime::currentSecsSinceEpoch() - 600);
-        // The conversation with 周一鸣 (21), whose last message is theirs.
+        // The conversation with 周一鸣 (21), a colleague of 远航商贸, whose last message is theirs.
         im.addPerson(QStringLiteral("21"), QStringLiteral("周一鸣"));
+        im.addColleague(kCompany, {{"member_id", "21"}, {"name", "周一鸣"}});
         im.addMessage({{"uid", "21"}, {"fid", kMuid}, {"ftype", "0"}, {"mtype", "0"}, {"msg", "明天见客户"},
                        {"sendtime", recent}, {"qz_id", kCompany}, {"mh", "周一鸣"}});
     }
