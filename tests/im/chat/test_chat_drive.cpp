@@ -107,8 +107,9 @@ TEST_F(ChatDrive, link_without_scheme)
 
 TEST_F(ChatDrive, updated_digest)
 {
-    // The tab knows an older message of the conversation with 周一鸣 (21).
+    // The tab knows an older message of the conversation with 周一鸣 (21), a colleague of 远航商贸.
     im.addPerson(QStringLiteral("21"), QStringLiteral("周一鸣"));
+    im.addColleague(kCompany, {{"member_id", "21"}, {"name", "周一鸣"}});
     personMessage("21", true, 0, QStringLiteral("辛苦了"), kStart - 60);
     im.markUnread(personMessage("21", false, 0, QStringLiteral("明天见客户"), kStart), {kMuid});
     // A message 周一鸣 sends while the chat is open.
