@@ -196,11 +196,8 @@ std::optional<CrmModel::Reply> CrmModel::ownCompanyReply(const QString& path,
                                                          const QString& phone) const
 {
     if (path == QLatin1String(kHomeSummaryPath)) {
-        QList<int> unread{0, 0, 0, 0};
-        if (noticeCounter_)
-            unread = noticeCounter_(phone);
         QStringList notices;
-        for (int count : unread)
+        for (int count : unreadNotices(phone))
             notices.append(QString::number(count));
         // No target is set for a company just made: what its user was paid counts against none.
         const Period none{QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0笔"), QStringLiteral("0%")};

@@ -17,6 +17,7 @@
 #include <optional>
 
 class AccountPlatformModel;
+class CrmNoticeModel;
 
 // A scripted CRM service for the ServiceHost, serving the company of the
 // signed-in user. Users, their manager flag and their tokens are those of
@@ -283,9 +284,9 @@ public:
         indexRecords(records);
     }
     QJsonArray objectRecords(int kind, const QString& id) const { return objectRecords_.value(teamKey(kind, id)); }
-    // Gives every entry of the objects' timelines (setObjectRecords) and of
-    // the home summaries' lists (setHomeSummary) as `change` makes it
-    // (a person or an object named anew, say), each kept in its place.
+    // Gives every entry of the objects' timelines (setObjectRecords) as
+    // `change` makes it (a person or an object named anew, say), each kept
+    // in its place.
     void rewriteTimelines(const std::function<QJsonObject(const QJsonObject&)>& change);
     // "/rest/tarnAccount/profile" answers every known customer's portrait,
     // made from its objects at each request (an unknown ID is refused with
@@ -330,14 +331,13 @@ public:
     // `DiscoverDate` first; page 1 carries a new `timestamp` "dts<n>", a
     // later page echoes the one sent. The deals of a
     // customer (account path) or contact (contact path) come 25 a page in
-    // the order set, with `count` the number of pages (setDealPagesCount
-    // overrides it; an empty text leaves it out).
+    // the order set, with `count` the number of pages.
     static constexpr const char* kDealListPath = "/rest/tarnOpportunity/getList";
     static constexpr const char* kAccountDealsPath = "/rest/tarnAccount/getOpportunities";
     static constexpr const char* kContactDealsPath = "/rest/tarnContact/getOpportunities";
     static constexpr int kDealPage = 25;
     void setDeals(const QList<Deal>& deals) { deals_ = deals; }
-    // The home lists' deal pages (CrmModelHomeLists.cpp): `count`, `totalCount` and `totalAmount` as scripted (Undefined = as found, Null = left out).
+    // The home lists' deal pages (CrmModelHomeLists.cpp): `count` the rows of the page, `totalCount` and `totalAmount` those of every deal found.
     // The paid figure of each period of the home summary (amount, count
     // "N笔", completion rate against the period's target) and the deals its
     // list answers (the dashboard's `stageType` "3", totals included) both
@@ -361,9 +361,7 @@ public:
     // The owners of the deals a user's own home view counts: with scopes from
     // owners the user and, for a manager, the user's subordinates; else anyone (none).
     QStringList homeOwners(const QString& phone) const;
-    void setHomeDealAnswer(const QJsonValue& count, const QJsonValue& totalCount = QJsonValue::Undefined, const QJsonValue& totalAmount = QJsonValue::Undefined) { homeDealCount_ = count; homeDealTotalCount_ = totalCount; homeDealTotalAmount_ = totalAmount; }
     QList<Deal> deals() const { return deals_; }
-    void setDealPagesCount(const std::optional<QString>& count) { dealPagesCount_ = count; }
     // Numbered deals "生意01".. of 客户01 (c01), a day apart, newest first,
     // stages going round 0..6.
     static QList<Deal> numberedDeals(int count);
@@ -438,13 +436,13 @@ public:
     // The home page (CrmModelHome.cpp). "/rest/tarnFrontPage/summary"
     // answers the summary set for the user, the request's `type` and the
     // `ID` of its `sub` ("" for the own view), else the one set for any user,
-    // else an empty summary {}. "/rest/tarnNotice/getNum" answers {"count"}
-    // with the user's count (0 unless set).
+    // else an empty summary {}; its paid figures, feed and notice counts are
+    // worked out at each request. "/rest/tarnNotice/getNum" answers
+    // {"count"} with the user's unread notices (setNotices).
     static constexpr const char* kHomeSummaryPath = "/rest/tarnFrontPage/summary";
     static constexpr const char* kNoticeCountPath = "/rest/tarnNotice/getNum";
     void setHomeSummary(const QString& type, const QJsonObject& summary, const QString& scopeId = {},
                         const QString& phone = {});
-    void setNoticeCount(const QJsonValue& count, const QString& phone = {}) { noticeCounts_.insert(phone, count); }
     // The target of the summary set for any user of that scope ID (type "1")
     // for the period "timeType" ("1" month, "2" quarter, "3" year); "" for none.
     QString homeTarget(const QString& scopeId, const QString& timeType) const;
@@ -452,24 +450,23 @@ public:
     // gets from a back end that scripts neither (replaced by install()).
     static void answerHomeByDefault(ServiceHost& backend);
     // The home feed's further pages (CrmModelHome.cpp): kRecordPagePath
-    // asked with `type` "1" answers page `page` of the scope (`sub`'s ID, ""
-    // for the own view) as set, with the request's `timestamp` sent back; a
-    // page not set is an empty one of count "0". kDynamicPagePath answers
-    // the home's dynamics from the acts (homeActRows).
-    void setHomeFeedPage(int page, const QJsonArray& list, const QString& count, const QString& scopeId = {});
+    // asked with `type` "1" answers page `page` of the record feed
+    // (homeFeedRecords), with the request's `timestamp` sent back;
+    // kDynamicPagePath answers the home's dynamics from the acts
+    // (homeActRows).
     ServiceHost::Reply homeFeedPageReply(bool dynamics, const RecordedRequest& request) const;
-    // With scopes from owners the record feed (`type` "1") is built at each
-    // request from every record kept (saved ones, the data set's, those set
-    // on a timeline): those the asker or someone below her in the org chart
-    // wrote in her company, within `sub`, newest first, `rows` a page
-    // (kHomeDynamicsPage when the request names none), as they stand now
-    // (likes, comments). It replaces the summary's "records" and the pages
-    // set with setHomeFeedPage() for records.
+    // The record feed (`type` "1") is built at each request from every
+    // record kept (saved ones, the data set's, those set on a timeline):
+    // those the asker or someone below her in the org chart wrote in her
+    // company, within `sub`, newest first, `rows` a page (kHomeDynamicsPage
+    // when the request names none), as they stand now (likes, comments). It
+    // is the summary's "records" and the feed's further pages.
     QJsonArray homeFeedRecords(const QString& phone, const QJsonObject& sub, int page,
                                int rows) const;
-    // When set, the unread notices of the four boxes of the user of a phone:
-    // the summary's "notice" counts and the unread count (their sum) follow them.
-    void setNoticeCounter(std::function<QList<int>(const QString& phone)> counter) { noticeCounter_ = std::move(counter); }
+    // The notices the service keeps: the summary's "notice" counts and the
+    // unread count (their sum) are the unread notices of the four boxes of
+    // the asker there (none while no notices are given).
+    void setNotices(const CrmNoticeModel& notices) { notices_ = &notices; }
     // A user's own feed (`type` "2", CrmModelNotices.cpp): the records owned by `user` (the
     // requester when absent), newest first, or the acts the user did, paged.
     ServiceHost::Reply personalPageReply(bool dynamics, const RecordedRequest& request) const;
@@ -893,10 +890,12 @@ private:
     // The home summary and the unread count (CrmModelHome.cpp).
     void installHome(ServiceHost& backend);
     Reply homeSummaryReply(const RecordedRequest& request, const QString& phone) const;
+    // The asker's unread notices of boxes 1 to 4 (setNotices).
+    QList<int> unreadNotices(const QString& phone) const;
     // The summary's periods with their paid figures and completion rates from paidDeals().
     QJsonArray withPaidFigures(QJsonArray periods, const QString& scopeId, const QString& phone) const;
     // The first page of the home's feed of `type` ("1" records, "2" 动态) as the user is shown it
-    // within `sub`; none where the summary set is answered as it is.
+    // within `sub`; none for another type, whose summary is answered as set.
     std::optional<QJsonArray> homeFeedFirstPage(const QString& type, const QString& phone,
                                                 const QJsonObject& sub) const;
     void installHomeLists(ServiceHost& backend); Reply homeDealListReply(const RecordedRequest& request, const QString& phone); // CrmModelHomeLists.cpp
@@ -1001,7 +1000,6 @@ private:
     QHash<QString, QStringList> objectContacts_;
     QHash<int, QJsonArray> privileges_;
     QList<Deal> deals_;
-    std::optional<QString> dealPagesCount_;
     int dealAnswers_ = 0;
     int dealSaves_ = 0;
     QList<Briefing> briefings_;
@@ -1038,8 +1036,6 @@ private:
     int briefingComments_ = 0;
     QHash<QString, QJsonArray> objectRecords_;
     QHash<QString, QJsonObject> homeSummaries_; // phone|type|scope -> summary
-    QHash<QString, QJsonValue> noticeCounts_;   // phone -> count
-    QJsonValue homeDealCount_ = QJsonValue::Undefined, homeDealTotalCount_ = QJsonValue::Undefined, homeDealTotalAmount_ = QJsonValue::Undefined; // scripted, Undefined = as found
     void installFieldwork(ServiceHost& backend);
     QHash<QString, QJsonObject> webLinks_;   // phone -> links
     QHash<QString, QList<QJsonObject>> traces_; // phone -> traces, newest first
@@ -1052,8 +1048,7 @@ private:
         return objectTeam(Deals, payment.dealId).company;
     }
     QJsonValue traceCount_ = QJsonValue::Undefined; QJsonValue traceDeleteCode_{QStringLiteral("0")}; int traceSerial_ = 0;
-    QHash<QString, QJsonObject> homeFeedPages_; // records|dynamics|scope|page -> {list, count}
-    std::function<QList<int>(const QString& phone)> noticeCounter_;
+    const CrmNoticeModel* notices_ = nullptr;
     bool scopesFromOwners_ = false;
     bool rightsFromChart_ = false;
     QList<Act> acts_;

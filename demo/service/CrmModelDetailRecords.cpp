@@ -32,17 +32,6 @@ void CrmModel::rewriteTimelines(const std::function<QJsonObject(const QJsonObjec
             if (placed(before) != placed((*entry).toObject()))
                 moved << before.value(kId).toString() << (*entry).toObject().value(kId).toString();
         }
-    // A summary's first page (the home feed's dynamics) with the rest of it as it was.
-    for (QJsonObject& summary : homeSummaries_) {
-        QJsonObject records = summary.value(QStringLiteral("records")).toObject();
-        if (!records.value(QStringLiteral("list")).isArray())
-            continue;
-        QJsonArray list = records.value(QStringLiteral("list")).toArray();
-        for (auto entry = list.begin(); entry != list.end(); ++entry)
-            *entry = change((*entry).toObject());
-        records.insert(QStringLiteral("list"), list);
-        summary.insert(QStringLiteral("records"), records);
-    }
     for (const QString& id : std::as_const(moved))
         indexRecord(id);
 }
