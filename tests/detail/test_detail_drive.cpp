@@ -148,6 +148,7 @@ protected:
         stalled.id = kDeal;
         stalled.name = QStringLiteral("大单0");
         stalled.stage = QStringLiteral("2");
+        stalled.discoverDate = QStringLiteral("2016-03-01");
         stalled.accountId = kCustomer;
         stalled.accountName = QStringLiteral("星河科技");
         stalled.ownerId = me;
