@@ -172,8 +172,6 @@ public:
     void setActivityRecord(const QJsonObject& record);
     QJsonObject activityRecord(const QString& id) const { return activityRecords_.value(id); }
     bool hasActivityRecord(const QString& id) const { return activityRecords_.contains(id); }
-    // Fields merged into the "obj" of the object's summary (a deal's "Status").
-    void setSummaryFields(int kind, const QString& id, const QJsonObject& fields);
     // The record of `id` in an object's timeline or kept by ID; none: empty.
     QJsonObject timelineRecord(const QString& id) const;
     // The JSON object of a request's "param" (form field or multipart part).
@@ -215,8 +213,7 @@ public:
     static QList<Contact> sampleContacts();
     // What "/rest/tarnCard/canScan" answers as `canScan` (default "1").
     void setCanScan(const QString& canScan) { canScan_ = canScan; }
-    // What the card-recognition service answers (default: a card of 李四).
-    void setCardAnswer(const QJsonObject& answer) { cardAnswer_ = answer; }
+    // What the card-recognition service answers: a card of 李四.
     static QJsonObject sampleCardAnswer();
     // Saving a contact (CrmModelContactSave.cpp, multipart: "param" {"data":
     // the contact}, a picture as part "file"): "/rest/tarnContact/save", or
@@ -225,15 +222,12 @@ public:
     // (owner, customer and participants as objects; the customer's name from
     // the customers known) and read back by "/rest/tarnContact/get"; the list
     // holds it under its name. Refused with ScriptedError: no name, no
-    // customer, a deal save without the deal, and the change of a contact
-    // whose editors are set by a user not among them.
+    // customer, and a deal save without the deal.
     static constexpr const char* kContactSavePath = "/rest/tarnContact/save";
     static constexpr const char* kDealAddContactPath = "/rest/tarnOpportunity/addContact";
     // A full contact record that "/rest/tarnContact/get" answers for its `ID`.
     void setContactRecord(const QJsonObject& record);
     QJsonObject contactRecord(const QString& id) const { return contactRecords_.value(id); }
-    // Only these users (phones) may change the contact with this ID.
-    void setContactEditors(const QString& id, const QStringList& phones) { contactEditors_.insert(id, phones); }
     // A contact as the CRM service sends it.
     static QJsonObject contactJson(const Contact& contact);
 
@@ -497,9 +491,7 @@ public:
     bool countsInFigures(const QString& dealId) const { return dealStatus(dealId) != QLatin1String("3"); }
     void setObjectPrivileges(int kind, const QString& id, const QJsonArray& list) { objectPrivileges_.insert(teamKey(kind, id), list); }
     QJsonArray objectPrivileges(int kind, const QString& id) const;
-    void setCustomerFigures(const QString& id, const QJsonObject& figures) { customerFigures_.insert(id, figures); }
-    // What a contact's summary sends beside "obj" (its deal count) and how it fills the contact's head.
-    void setContactFigures(const QString& id, const QJsonObject& figures) { customerFigures_.insert(QStringLiteral("contact:") + id, figures); }
+    // A contact's head: its record in "obj" and, beside it, the number of its deals that count.
     void fillContactHead(const QString& id, QJsonObject& obj, QJsonObject& data) const;
 
     // Field work (CrmModelFieldwork.cpp): "/rest/tarnUser/getUserJumpUrl" answers the links set for the token's user ({} = no links, the default); a sign-in adds a trace of its user, which "/rest/tarnUser/getTrace" lists.
@@ -507,7 +499,7 @@ public:
     static constexpr const char* kTracePath = "/rest/tarnUser/getTrace";
     void setWebLinks(const QString& phone, const QJsonObject& links) { webLinks_.insert(phone, links); }
     QList<QJsonObject> traces(const QString& phone) const { return traces_.value(phone); }
-    void setTraces(const QString& who, const QList<QJsonObject>& list) { traces_.insert(who, list); } void setTraceCount(const QJsonValue& count) { traceCount_ = count; } void setTraceDeleteCode(const QJsonValue& code) { traceDeleteCode_ = code; } static constexpr const char* kTraceDeletePath = "/rest/tarnUser/deleteTrace"; // traces of a phone or (asked with `user`) of a user ID; `count` Undefined = the page's row count; the deletion's `error_code` (Undefined = none)
+    void setTraces(const QString& who, const QList<QJsonObject>& list) { traces_.insert(who, list); } static constexpr const char* kTraceDeletePath = "/rest/tarnUser/deleteTrace"; // traces of a phone or (asked with `user`) of a user ID; a page's `count` its rows; a deletion answers `error_code` "0"
     static void answerFieldworkByDefault(ServiceHost& backend);
     // Payments (CrmModelPayments.cpp). "/rest/tarnPayment/getList" answers 25
     // a page of the payments of `opportunityID` in the order set, with
@@ -686,8 +678,6 @@ public:
     // The next request to `path` is refused with this code and text.
     void failNext(const QString& path, int code = ScriptedError,
                   const QString& description = QStringLiteral("操作失败"));
-    // Replies to `path` come this much later (0: at once).
-    void setReplyDelay(const QString& path, int ms);
 
     // The department tree and its colleagues. "0" in a request stands for
     // the department of the signed-in user (setUserDepartment), except on
@@ -872,8 +862,6 @@ private:
     QJsonArray objectTimelinePage(bool dynamics, int kind, const QString& id, int page, int rows) const;
     // The records `userId` wrote, each once, newest first (a user's own record list).
     QList<QJsonObject> recordsOwnedBy(const QString& userId) const;
-    void mergeSummaryFields(int kind, const QString& id, QJsonObject& obj) const;
-    QHash<QString, QJsonObject> summaryFields_;
 
     // Keeping saved activity records (CrmModelRecordSave.cpp).
     void installRecordSave(ServiceHost& backend);
@@ -970,11 +958,10 @@ private:
     void installDetailHeads(ServiceHost& backend);
     void fillHeadOf(int kind, const QString& id, QJsonObject& data) const;
     Reply dealStatusChange(const QString& operation, const RecordedRequest& request);
-    QHash<QString, QString> dealStatus_; QHash<QString, QJsonArray> objectPrivileges_; QHash<QString, QJsonArray> stalledFrom_; QHash<QString, QJsonObject> customerFigures_;
+    QHash<QString, QString> dealStatus_; QHash<QString, QJsonArray> objectPrivileges_; QHash<QString, QJsonArray> stalledFrom_;
     AccountPlatformModel& platform_;
     QHash<int, ListCounts> counts_;
     QHash<QString, QList<QPair<int, QString>>> failures_; // path -> scripted refusals
-    QHash<QString, int> delays_;
     QList<Department> departments_;
     QList<Colleague> colleagues_;
     QHash<QString, QString> userDepts_; // phone -> department id
@@ -992,9 +979,7 @@ private:
     QStringList savedRecordOrder_; // IDs of saved records, newest first
     QList<Contact> contacts_;
     QString canScan_ = QStringLiteral("1");
-    QJsonObject cardAnswer_ = sampleCardAnswer();
     QHash<QString, QJsonObject> contactRecords_;
-    QHash<QString, QStringList> contactEditors_;
     int savedContacts_ = 0;
     QHash<QString, Team> teams_;
     QHash<QString, QStringList> objectContacts_;
@@ -1047,7 +1032,7 @@ private:
     {
         return objectTeam(Deals, payment.dealId).company;
     }
-    QJsonValue traceCount_ = QJsonValue::Undefined; QJsonValue traceDeleteCode_{QStringLiteral("0")}; int traceSerial_ = 0;
+    int traceSerial_ = 0;
     const CrmNoticeModel* notices_ = nullptr;
     bool scopesFromOwners_ = false;
     bool rightsFromChart_ = false;

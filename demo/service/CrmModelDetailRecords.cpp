@@ -1,7 +1,7 @@
 // The CRM model's activity records wherever it keeps them: by ID
 // (the record detail's and the saved ones) and in the objects' timelines,
 // so that a like, comment or deletion made on a timeline shows in the next
-// summary. And the extra fields of an object's summary.
+// summary.
 #include "CrmModel.h"
 
 #include <QJsonArray>
@@ -174,14 +174,3 @@ QJsonObject CrmModel::timelineRecord(const QString& id) const
     return findRecord(id).value_or(QJsonObject());
 }
 
-void CrmModel::setSummaryFields(int kind, const QString& id, const QJsonObject& fields)
-{
-    summaryFields_.insert(teamKey(kind, id), fields);
-}
-
-void CrmModel::mergeSummaryFields(int kind, const QString& id, QJsonObject& obj) const
-{
-    const QJsonObject fields = summaryFields_.value(teamKey(kind, id));
-    for (auto it = fields.constBegin(); it != fields.constEnd(); ++it)
-        obj.insert(it.key(), it.value());
-}
