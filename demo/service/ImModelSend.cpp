@@ -263,15 +263,18 @@ ServiceReply ImModel::sendReply(ServiceHost& backend, const QString& command, co
                                       {QStringLiteral("qz_id"), field(request, "qz_id")}});
         if (derivedRows_)
             markUnread(id, addresseesOfMessage(message(id)));
-        const QString frame = chatFrame(field(request, "qz_id"), fid, content, QString(), time);
         if (pushSends_ && !addresseesOf) {
-            backend.pushFrame(frame);
+            backend.pushFrame(chatFrame(field(request, "qz_id"), fid, content, QString(), time));
         } else if (pushSends_) {
             const QString sender = requester(request);
             QStringList addressees = addresseesOf(kind, dialog, sender);
             addressees.removeDuplicates();
             addressees.removeAll(QString());
             for (const QString& member : std::as_const(addressees)) {
+                // A frame is made for a member whose client is there to take it
+                // (none is while a start replays the messages sent before it).
+                if (!backend.hasClientNamed(member))
+                    continue;
                 // The peer of a one-to-one chat has it in their chat with the sender.
                 const bool peer = kind == QLatin1String("0") && member != sender;
                 const QString name = personOf ? personOf(sender).value(QStringLiteral("name")).toString()
