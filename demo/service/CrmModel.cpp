@@ -13,7 +13,7 @@
 #include <algorithm>
 #include <utility>
 
-CrmModel::CrmModel(AccountPlatformModel& platform) : platform_(platform) {}
+CrmModel::CrmModel(AccountPlatformModel& platform) : platform_(platform), org_(platform) {}
 
 void CrmModel::install(ServiceHost& backend)
 {
@@ -23,21 +23,22 @@ void CrmModel::install(ServiceHost& backend)
     // The address book's browser asks "0" for the top of the tree, the
     // scope picker for the user's own department.
     route(backend, QString::fromLatin1(kUsersAndSubDeptsPath), [this](const RecordedRequest& request, const QString& phone) {
-        return deptLevelReply(request, phone, false, true);
+        return ok(org_.deptLevelData(request, phone, false, true));
     });
     route(backend, QString::fromLatin1(kSubUsersAndDeptsPath), [this](const RecordedRequest& request, const QString& phone) {
-        return deptLevelReply(request, phone, false);
+        return ok(org_.deptLevelData(request, phone, false));
     });
     route(backend, QString::fromLatin1(kColleaguesPath), [this](const RecordedRequest& request, const QString& phone) {
-        return colleaguesReply(request, phone);
+        return ok(org_.colleagueListData(request, phone));
     });
     route(backend, QString::fromLatin1(kSiblingDeptsPath), [this](const RecordedRequest& request, const QString& phone) {
-        return deptLevelReply(request, phone, true);
+        return ok(org_.deptLevelData(request, phone, true));
     });
     installCustomers(backend);
     installRecordSave(backend);
     installCustomerForm(backend);
-    installRegions(backend);
+    route(backend, QString::fromLatin1(kRegionPath),
+          [this](const RecordedRequest&, const QString&) { return ok(regions_.listData()); });
     installRecordDetail(backend);
     installContacts(backend);
     installContactSave(backend);
@@ -61,7 +62,7 @@ void CrmModel::route(ServiceHost& backend, const QString& path, PathHandler hand
             const auto [code, text] = scripted->takeFirst();
             return ServiceHost::crmEnvelope(code, text);
         }
-        if (inCompany_ && !inCompany_(phone))
+        if (outsideCompany(phone))
             if (std::optional<Reply> own = ownCompanyReply(path, request, phone))
                 return *own;
         if (namesForeignObject(path, request, phone))
@@ -231,7 +232,7 @@ std::optional<CrmModel::Reply> CrmModel::ownCompanyReply(const QString& path,
                            {QStringLiteral("Dept"), QString()},
                            {QStringLiteral("IsMaster"), isMaster(phone) ? 1 : 0}};
     if (path == QLatin1String(kColleaguesPath))
-        return ok(QJsonObject{{QStringLiteral("list"), QJsonArray{self}}, {QStringLiteral("version"), colleagueVersion_}});
+        return ok(QJsonObject{{QStringLiteral("list"), QJsonArray{self}}, {QStringLiteral("version"), org_.colleagueListVersion()}});
     if (path == QLatin1String(kUsersAndSubDeptsPath) || path == QLatin1String(kSubUsersAndDeptsPath))
         return ok(QJsonObject{{QStringLiteral("depts"), QJsonArray()}, {QStringLiteral("users"), QJsonArray{self}}});
     if (path == QLatin1String(kSiblingDeptsPath))
@@ -245,12 +246,6 @@ QString CrmModel::userOf(const RecordedRequest& request) const
     if (token.isEmpty() || !platform_.isTokenActive(token) || platform_.isTokenPending(token))
         return QString();
     return platform_.phoneOfToken(token);
-}
-
-bool CrmModel::isMaster(const QString& phone) const
-{
-    // A head of a department of the company served heads nothing in another.
-    return platform_.hasUser(phone) && platform_.user(phone).isMaster && !outsideCompany(phone);
 }
 
 void CrmModel::setListCounts(int objType, const ListCounts& counts) { counts_.insert(objType, counts); }
@@ -297,63 +292,3 @@ CrmModel::Reply CrmModel::listCountsReply(int objType, const QString& phone) con
 }
 
 CrmModel::Reply CrmModel::ok(const QJsonValue& data) { return ServiceHost::crmEnvelope(0, QString(), data); }
-
-QJsonObject CrmModel::colleagueJson(const Colleague& colleague) const
-{
-    QJsonObject person{{QStringLiteral("ID"), colleague.id},         {QStringLiteral("Name"), colleague.name},
-                       {QStringLiteral("Avatar"), colleague.avatar}, {QStringLiteral("Mobile"), colleague.mobile},
-                       {QStringLiteral("Dept"), colleague.dept},     {QStringLiteral("IsMaster"), colleague.isMaster}};
-    if (!colleague.title.isEmpty())
-        person.insert(QStringLiteral("Title"), colleague.title);
-    return person;
-}
-
-CrmModel::Reply CrmModel::colleaguesReply(const RecordedRequest& request, const QString& phone) const
-{
-    const QJsonObject param =
-        QJsonDocument::fromJson(request.field(QStringLiteral("param")).value_or(QString()).toUtf8()).object();
-    const QString search = param.value(QStringLiteral("search")).toString();
-    QJsonArray list;
-    for (const Colleague& colleague : colleagues_)
-        if (search.isEmpty() || colleague.name.contains(search))
-            list.append(colleagueJson(colleague));
-    QJsonObject data{{QStringLiteral("list"), list}, {QStringLiteral("version"), colleagueVersion_}};
-    if (userDepts_.contains(phone))
-        data.insert(QStringLiteral("deptID"), userDepts_.value(phone));
-    return ok(data);
-}
-
-CrmModel::Reply CrmModel::deptLevelReply(const RecordedRequest& request, const QString& phone, bool siblings,
-                                         bool zeroIsTop) const
-{
-    const QJsonObject param =
-        QJsonDocument::fromJson(request.field(QStringLiteral("param")).value_or(QString()).toUtf8()).object();
-    QString deptId = param.value(QStringLiteral("deptID")).toString();
-    if (deptId == QLatin1String("0") && zeroIsTop) {
-        QJsonArray top;
-        for (const Department& department : departments_)
-            if (department.parentId.isEmpty())
-                top.append(QJsonObject{{QStringLiteral("ID"), department.id}, {QStringLiteral("Name"), department.name}});
-        return ok(QJsonObject{{QStringLiteral("depts"), top}, {QStringLiteral("users"), QJsonArray()}});
-    }
-    if (deptId == QLatin1String("0"))
-        deptId = userDepts_.value(phone);
-    const bool onlyDepts = param.value(QStringLiteral("onlyDepts")).toString() == QLatin1String("1");
-    QString parentId = deptId;
-    if (siblings) {
-        parentId.clear();
-        for (const Department& department : departments_)
-            if (department.id == deptId)
-                parentId = department.parentId;
-    }
-    QJsonArray depts;
-    for (const Department& department : departments_)
-        if (department.parentId == parentId && (siblings || !deptId.isEmpty()))
-            depts.append(QJsonObject{{QStringLiteral("ID"), department.id}, {QStringLiteral("Name"), department.name}});
-    QJsonArray users;
-    if (!onlyDepts && !siblings)
-        for (const Colleague& colleague : colleagues_)
-            if (!deptId.isEmpty() && colleague.deptId == deptId)
-                users.append(colleagueJson(colleague));
-    return ok(QJsonObject{{QStringLiteral("depts"), depts}, {QStringLiteral("users"), users}});
-}

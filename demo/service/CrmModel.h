@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CrmOrgChart.h"
+#include "CrmRegions.h"
 #include "ServiceHost.h"
 
 #include <QDateTime>
@@ -56,23 +58,9 @@ public:
         QString dept; // sent to managers only
     };
 
-    // A department of the company's tree; parentId "" at the top.
-    struct Department {
-        QString id;
-        QString name;
-        QString parentId;
-    };
-    // A colleague as the pickers list them.
-    struct Colleague {
-        QString id{};
-        QString name{};
-        QString deptId{};
-        QString avatar{};
-        QString mobile{};
-        QString dept{}; // the department's name as shown
-        int isMaster = 0;
-        QString title{}; // the position ("Title"); none is left out
-    };
+    // The org chart's departments and colleagues (CrmOrgChart.h).
+    using Department = CrmDepartment;
+    using Colleague = CrmColleague;
 
     // A customer of the company. `scopes` lists the scope codes besides "7"
     // whose lists hold it ("1" owned, "4" taken part in, "2" subordinates').
@@ -134,23 +122,16 @@ public:
     // A customer saved without an `ID` also joins the customer list as the
     // saving user's own (scope "1").
     QJsonObject customerRecord(const QString& id) const { return customerRecords_.value(id); }
-    // The region list "/rest/tarnLBS/getXzqh" answers {"version", "list"}
-    // with this version and tree of {"key", "value", "sub"} nodes, whatever
-    // version was sent; defaultRegions() until set.
+    // The region list "/rest/tarnLBS/getXzqh" answers the tree of CrmRegions.
     static constexpr const char* kRegionPath = "/rest/tarnLBS/getXzqh";
-    void setRegions(const QString& version, const QJsonArray& provinces);
-    // 北京市 (its city named like it) with 北京市 朝阳区 and 海淀区; 广东省
-    // with 广州市 (天河区, 越秀区) and 深圳市 (南山区, 福田区). Version "1".
-    static QJsonArray defaultRegions();
-    // A node of the tree.
-    static QJsonObject regionNode(const QString& key, const QString& value, const QJsonArray& sub = {});
-    // The municipalities and several provinces' main cities, each city with
-    // its districts, under their administrative codes.
-    static QJsonArray wideRegions();
-    // The keys of a region named by its province, city and district (as
-    // the customer form posts them: "State", "City", "District") in the
-    // list served now; {} when a name is not found at its level.
-    QJsonObject regionCodes(const QJsonArray& names) const;
+    void setRegions(const QString& version, const QJsonArray& provinces) { regions_.setRegions(version, provinces); }
+    static QJsonArray defaultRegions() { return CrmRegions::defaultRegions(); }
+    static QJsonObject regionNode(const QString& key, const QString& value, const QJsonArray& sub = {})
+    {
+        return CrmRegions::regionNode(key, value, sub);
+    }
+    static QJsonArray wideRegions() { return CrmRegions::wideRegions(); }
+    QJsonObject regionCodes(const QJsonArray& names) const { return regions_.regionCodes(names); }
     // Activity records by ID (CrmModelRecordDetail.cpp): "/rest/tarnRecord/get"
     // answers them (an unknown ID is refused with ScriptedError); a like
     // ("cancel" "0") adds the user to "Like" and "1" takes the user's like
@@ -585,17 +566,13 @@ public:
     // the user's lists; else every one.
     bool recordVisibleTo(const QJsonObject& record, const QString& phone) const;
     QList<Customer> customers() const { return customers_; }
-    QList<Colleague> colleagues() const { return colleagues_; }
-    // The member ID of the user of `phone` ("" unknown) and the user's department.
-    QString memberOf(const QString& phone) const;
-    QString departmentOf(const QString& phone) const;
+    QList<Colleague> colleagues() const { return org_.colleagues(); }
+    QString memberOf(const QString& phone) const { return org_.memberOf(phone); }
+    QString departmentOf(const QString& phone) const { return org_.departmentOf(phone); }
     bool isManager(const QString& phone) const { return isMaster(phone); }
-    // The department of a colleague ("" for nobody known).
-    QString colleagueDepartment(const QString& memberId) const;
-    // `deptId` and every department below it.
-    QStringList departmentsUnder(const QString& deptId) const;
-    // The people a manager's lists show as subordinates'; none for anyone else.
-    QStringList subordinatesOf(const QString& phone) const;
+    QString colleagueDepartment(const QString& memberId) const { return org_.colleagueDepartment(memberId); }
+    QStringList departmentsUnder(const QString& deptId) const { return org_.departmentsUnder(deptId); }
+    QStringList subordinatesOf(const QString& phone) const { return org_.subordinatesOf(phone); }
     // The object's team as the scopes read it: the one set, else `fallback`.
     Team teamOr(int kind, const QString& id, const Team& fallback) const;
     // The scopes ("1", "4", "2") an object of that team holds for the user.
@@ -635,10 +612,9 @@ public:
     // The privilege list of one object as the user of `phone` is given it
     // (without rights from the chart: the object's own list, else its kind's).
     QJsonArray privilegesFor(int kind, const QString& id, const QString& phone) const;
-    // How a user stands to a colleague, as the profile's "relation": 1 the
-    // user, 2 someone below the user in the org chart (subordinatesOf), 3
-    // anyone else, whose page the client shows without rights.
-    int relationTo(const QString& phone, const QString& memberId) const;
+    // Who is who in the company (CrmOrgChart): the user's relation to a
+    // colleague, the company rule and the company the user is in now.
+    int relationTo(const QString& phone, const QString& memberId) const { return org_.relationTo(phone, memberId); }
     // Whether the user may see (and so write into) what these name, with
     // rights from the chart; without them, anything. A record: its author is
     // the user or one below, or it was written on an object the user sees.
@@ -648,46 +624,28 @@ public:
     // condition, as the colleague's page asks) holds every object of that
     // owner the user may see: the user's own, taken part in or one below's.
     QString ownerListScope(const QString& scope, const QJsonArray& conds) const;
-    // Whether the user is answered as the only person of a company of its
-    // own (setCompanyRule): registered in a company of its own, or switched
-    // to another company of the account's.
-    bool outsideCompany(const QString& phone) const { return inCompany_ && !inCompany_(phone); }
-    // The company the user is in now, as the objects record it: "" for the
-    // company this model serves (always, without a company rule), else the
-    // company the account is in now. Every object, record, check-in and act
-    // keeps the company of the user who made it, and a user is answered from,
-    // and may write into, those of the company the user is in alone.
-    QString companyOf(const QString& phone) const;
+    bool outsideCompany(const QString& phone) const { return org_.outsideCompany(phone); }
+    QString companyOf(const QString& phone) const { return org_.companyOf(phone); }
     // Whether the customer (kind 0), deal (1) or contact (2) of that ID is of
     // another company than the user's; one not known counts as the served one's.
     bool foreignTo(int kind, const QString& id, const QString& phone) const
     {
         return objectTeam(kind, id).company != companyOf(phone);
     }
-    // The signed-in user of `phone` as every record the service keeps for
-    // them names them (an author, a liker, a commenter): ID, name and, when
-    // they have one, their picture; {} for nobody.
-    QJsonObject userPerson(const QString& phone) const;
-    // When set, a user the rule leaves out of the company (an account
-    // registered on the service in a company of its own) is answered as the
-    // only person of that company: the home summary without target or
-    // feeds, the colleague lists and department trees with nobody but the
-    // user. What the lists and figures hold already follows the user.
-    void setCompanyRule(std::function<bool(const QString& phone)> inCompany) { inCompany_ = std::move(inCompany); }
+    QJsonObject userPerson(const QString& phone) const { return org_.userPerson(phone); }
+    void setCompanyRule(std::function<bool(const QString& phone)> inCompany) { org_.setCompanyRule(std::move(inCompany)); }
 
     // The next request to `path` is refused with this code and text.
     void failNext(const QString& path, int code = ScriptedError,
                   const QString& description = QStringLiteral("操作失败"));
 
-    // The department tree and its colleagues. "0" in a request stands for
-    // the department of the signed-in user (setUserDepartment), except on
-    // kUsersAndSubDeptsPath, where it is the top of the tree.
-    void setDepartments(const QList<Department>& departments) { departments_ = departments; }
-    void setColleagues(const QList<Colleague>& colleagues) { colleagues_ = colleagues; }
-    void setUserDepartment(const QString& phone, const QString& deptId) { userDepts_.insert(phone, deptId); }
-    QList<Department> departments() const { return departments_; }
-    // The version the colleague list answers with ("/rest/tarnUser/getAll").
-    void setColleagueListVersion(const QString& version) { colleagueVersion_ = version; }
+    // The department tree and its colleagues (CrmOrgChart); the colleague
+    // list is kColleaguesPath, the levels of the tree the three paths after it.
+    void setDepartments(const QList<Department>& departments) { org_.setDepartments(departments); }
+    void setColleagues(const QList<Colleague>& colleagues) { org_.setColleagues(colleagues); }
+    void setUserDepartment(const QString& phone, const QString& deptId) { org_.setUserDepartment(phone, deptId); }
+    QList<Department> departments() const { return org_.departments(); }
+    void setColleagueListVersion(const QString& version) { org_.setColleagueListVersion(version); }
     static constexpr const char* kColleaguesPath = "/rest/tarnUser/getAll";
     static constexpr const char* kUsersAndSubDeptsPath = "/rest/tarnUser/getUsersAndSubDeptsByDeptID";
     static constexpr const char* kSubUsersAndDeptsPath = "/rest/tarnUser/getSubUsersAndDepts";
@@ -789,23 +747,15 @@ private:
     bool personReachedBy(const QString& person, const QString& phone) const;
     // Whether the check-in of that ID is held by a person the user reaches.
     bool traceHolderReachedBy(const QString& traceId, const QString& phone) const;
-    std::function<bool(const QString&)> inCompany_;
     Reply listCountsReply(int objType, const QString& phone) const;
     ListCounts countedListCounts(int objType, const QString& phone) const; // CrmModelReach.cpp
     // Whether an object is on the user's list of `scope` within `sub`: by its
     // team with scopes from owners, else by the scopes and department it was set with.
     bool onList(const QString& phone, const Team& team, const QStringList& setScopes, const QString& setDeptId,
                 const QString& scope, const QJsonObject& sub) const;
-    bool isMaster(const QString& phone) const;
+    bool isMaster(const QString& phone) const { return org_.isMaster(phone); }
     static Reply ok(const QJsonValue& data);
-    // A level of the tree: the departments under (or, for siblings, beside)
-    // the asked department and, unless only departments are asked, its colleagues.
-    // With zeroIsTop, "0" asks for the top departments of the tree instead.
-    Reply deptLevelReply(const RecordedRequest& request, const QString& phone, bool siblings,
-                         bool zeroIsTop = false) const;
-    QJsonObject colleagueJson(const Colleague& colleague) const;
-    // Every colleague, or those whose name holds `search`.
-    Reply colleaguesReply(const RecordedRequest& request, const QString& phone) const;
+    QJsonObject colleagueJson(const Colleague& colleague) const { return org_.colleagueJson(colleague); }
     // Customers, duplicate search, places and sign-in (CrmModelCustomers.cpp).
     void installCustomers(ServiceHost& backend);
     Reply customerListReply(const RecordedRequest& request, const QString& phone);
@@ -825,8 +775,6 @@ private:
     // A customer's or contact's stored record with the fields a form sent
     // over it (CrmModelCustomerForm.cpp).
     static QJsonObject withFieldsSent(const QJsonObject& stored, const QJsonObject& sent);
-    // The region list (CrmModelRegions.cpp).
-    void installRegions(ServiceHost& backend);
 
     // Reading one activity record and its likes, comments and deletion.
     void installRecordDetail(ServiceHost& backend);
@@ -943,7 +891,7 @@ private:
     Team objectTeam(int kind, const QString& id) const;
     // Whether the object is the user's own, taken part in or a subordinate's.
     bool relatedTo(int kind, const QString& id, const QString& phone) const;
-    QJsonObject personJson(const QString& id) const;
+    QJsonObject personJson(const QString& id) const { return org_.personJson(id); }
     Reply teamReply(int kind, const RecordedRequest& request) const;
     Reply teamChange(int kind, const QString& operation, const RecordedRequest& request);
     Reply summaryReply(int kind, const RecordedRequest& request) const;
@@ -955,27 +903,22 @@ private:
     // record (a customer's or contact's form, a deal's) and its list entry.
     void keepTeam(int kind, const QString& id, const std::optional<QString>& owner,
                   const std::optional<QStringList>& participants);
-    // The people of those IDs as records name them.
-    QJsonArray peopleJson(const QStringList& ids) const;
+    QJsonArray peopleJson(const QStringList& ids) const { return org_.peopleJson(ids); }
 
     void installDetailHeads(ServiceHost& backend);
     void fillHeadOf(int kind, const QString& id, QJsonObject& data) const;
     Reply dealStatusChange(const QString& operation, const RecordedRequest& request);
     QHash<QString, QString> dealStatus_; QHash<QString, QJsonArray> objectPrivileges_; QHash<QString, QJsonArray> stalledFrom_;
     AccountPlatformModel& platform_;
+    CrmOrgChart org_;
     QHash<int, ListCounts> counts_;
     QHash<QString, QList<QPair<int, QString>>> failures_; // path -> scripted refusals
-    QList<Department> departments_;
-    QList<Colleague> colleagues_;
-    QHash<QString, QString> userDepts_; // phone -> department id
-    QString colleagueVersion_ = QStringLiteral("1");
     QList<Customer> customers_;
     QList<Place> places_;
     int customerAnswers_ = 0;
     QHash<QString, QJsonObject> customerRecords_;
     int savedCustomers_ = 0;
-    QString regionVersion_ = QStringLiteral("1");
-    std::optional<QJsonArray> regions_;
+    CrmRegions regions_;
     QHash<QString, QJsonObject> activityRecords_;
     int savedComments_ = 0;
     int savedRecords_ = 0;

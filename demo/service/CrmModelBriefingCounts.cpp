@@ -109,7 +109,7 @@ QJsonObject CrmModel::countedBriefingFigures(const QString& userId, const QStrin
     const int dynamics = first.isValid() ? actsOfPeriod(userId, first, last, company) : 0;
     // Check-ins are kept by the person's ID or phone; a visit is one at a customer.
     QStringList keys{userId};
-    for (const Colleague& colleague : colleagues_)
+    for (const Colleague& colleague : org_.colleagues())
         if (colleague.id == userId && !colleague.mobile.isEmpty())
             keys.append(colleague.mobile);
     QSet<QString> traceIds;

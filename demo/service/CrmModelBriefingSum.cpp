@@ -40,7 +40,7 @@ CrmModel::Reply CrmModel::briefingSumReply(const RecordedRequest& request, const
     const QString kind = option.value(QStringLiteral("TimeType")).toString();
     const QString period = option.value(QStringLiteral("TimePeriod")).toString();
     const QString incSub = option.value(QStringLiteral("IncSub")).toString();
-    const QString own = userDepts_.value(phone);
+    const QString own = org_.userDepartment(phone);
     const QString deptId = asked == QLatin1String("0") ? own : asked;
     if (outsideCompany(phone)) {
         // A company of its own sums its one person, and has no department to ask for.
@@ -53,13 +53,13 @@ CrmModel::Reply CrmModel::briefingSumReply(const RecordedRequest& request, const
     // without a department reaches them all.
     QSet<QString> reach;
     if (own.isEmpty()) {
-        for (const Department& department : departments_)
+        for (const Department& department : org_.departments())
             reach.insert(department.id);
     } else {
         reach.insert(own);
         for (bool grew = true; grew;) {
             grew = false;
-            for (const Department& department : departments_)
+            for (const Department& department : org_.departments())
                 if (reach.contains(department.parentId) && !reach.contains(department.id)) {
                     reach.insert(department.id);
                     grew = true;
@@ -76,7 +76,7 @@ CrmModel::Reply CrmModel::briefingSumReply(const RecordedRequest& request, const
     QSet<QString> depts{deptId};
     for (bool grew = incSub == QLatin1String("1"); grew;) {
         grew = false;
-        for (const Department& department : departments_)
+        for (const Department& department : org_.departments())
             if (depts.contains(department.parentId) && !depts.contains(department.id)) {
                 depts.insert(department.id);
                 grew = true;
@@ -84,7 +84,7 @@ CrmModel::Reply CrmModel::briefingSumReply(const RecordedRequest& request, const
     }
     const QDate first = QDate::fromString(period, QStringLiteral("yyyy-MM-dd"));
     QHash<QString, double> sums;
-    for (const Colleague& colleague : colleagues_) {
+    for (const Colleague& colleague : org_.colleagues()) {
         if (!depts.contains(colleague.deptId))
             continue;
         const QJsonObject counters = countedBriefingFigures(colleague.id, kind, first);
@@ -104,7 +104,7 @@ CrmModel::Reply CrmModel::briefingSumReply(const RecordedRequest& request, const
             break;
         }
     }
-    for (const Department& department : departments_)
+    for (const Department& department : org_.departments())
         if (department.id == deptId)
             data.insert(QStringLiteral("DeptName"), department.name);
     data.insert(QStringLiteral("Date"), period);

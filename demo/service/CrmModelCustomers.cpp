@@ -112,7 +112,7 @@ CrmModel::Reply CrmModel::customerListReply(const RecordedRequest& request, cons
         // The owner column names the owner as the colleague is called now
         // (after a rename too); an owner the company does not know keeps the name set.
         Customer shown = c;
-        for (const Colleague& colleague : colleagues_)
+        for (const Colleague& colleague : org_.colleagues())
             if (colleague.id == c.ownerId)
                 shown.ownerName = colleague.name;
         rows.append(customerJson(shown));

@@ -83,13 +83,6 @@ bool CrmModel::granted(int kind, int entry, const QString& id, const QString& ph
     return !privileges_.contains(kind) || listGrants(privileges_.value(kind), entry);
 }
 
-int CrmModel::relationTo(const QString& phone, const QString& memberId) const
-{
-    if (!memberId.isEmpty() && memberId == memberOf(phone))
-        return 1;
-    return subordinatesOf(phone).contains(memberId) ? 2 : 3;
-}
-
 void CrmModel::fillHeadOf(int kind, const QString& id, QJsonObject& data) const
 {
     QJsonObject obj = data.value(QStringLiteral("obj")).toObject();

@@ -8,63 +8,6 @@
 #include <QJsonObject>
 #include <QSet>
 
-QString CrmModel::memberOf(const QString& phone) const
-{
-    return platform_.hasUser(phone) ? platform_.user(phone).muid : QString();
-}
-
-QString CrmModel::colleagueDepartment(const QString& memberId) const
-{
-    for (const Colleague& colleague : colleagues_)
-        if (colleague.id == memberId)
-            return colleague.deptId;
-    return {};
-}
-
-QString CrmModel::companyOf(const QString& phone) const
-{
-    if (!outsideCompany(phone))
-        return {};
-    // An account in no company at all still finds nothing of the served one.
-    const QString current = platform_.currentCompany(phone);
-    return current.isEmpty() ? QStringLiteral("-") : current;
-}
-
-QString CrmModel::departmentOf(const QString& phone) const
-{
-    if (outsideCompany(phone))
-        return {};
-    const QString set = userDepts_.value(phone);
-    return set.isEmpty() ? colleagueDepartment(memberOf(phone)) : set;
-}
-
-QStringList CrmModel::departmentsUnder(const QString& deptId) const
-{
-    if (deptId.isEmpty())
-        return {};
-    QStringList under{deptId};
-    // Breadth first; a department already taken is not taken again, so a
-    // tree that loops ends.
-    for (qsizetype next = 0; next < under.size(); ++next)
-        for (const Department& department : departments_)
-            if (department.parentId == under.at(next) && !under.contains(department.id))
-                under.append(department.id);
-    return under;
-}
-
-QStringList CrmModel::subordinatesOf(const QString& phone) const
-{
-    if (!isMaster(phone) || outsideCompany(phone))
-        return {};
-    const QString me = memberOf(phone);
-    const QStringList departments = departmentsUnder(departmentOf(phone));
-    QStringList people;
-    for (const Colleague& colleague : colleagues_)
-        if (colleague.id != me && departments.contains(colleague.deptId))
-            people.append(colleague.id);
-    return people;
-}
-
 CrmModel::Team CrmModel::teamOr(int kind, const QString& id, const Team& fallback) const
 {
     const auto found = teams_.constFind(teamKey(kind, id));

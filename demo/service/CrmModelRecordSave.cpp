@@ -20,23 +20,6 @@ QString savedRecordText(const QJsonObject& object, const char* key)
 
 } // namespace
 
-QJsonObject CrmModel::userPerson(const QString& phone) const
-{
-    if (!platform_.hasUser(phone))
-        return {};
-    const AccountPlatformModel::User& user = platform_.user(phone);
-    // A colleague of the chart shows as the chart shows her (picture, title),
-    // under the name and picture she last gave herself.
-    QJsonObject person{{QStringLiteral("ID"), user.muid}};
-    for (const Colleague& colleague : colleagues_)
-        if (colleague.id == user.muid)
-            person = colleagueJson(colleague);
-    person.insert(QStringLiteral("Name"), user.name);
-    if (!user.avatar.isEmpty())
-        person.insert(QStringLiteral("Avatar"), user.avatar);
-    return person;
-}
-
 void CrmModel::installRecordSave(ServiceHost& backend)
 {
     ServiceHost* server = &backend;

@@ -53,24 +53,6 @@ QString CrmModel::teamPath(int kind, const QString& operation)
     return QString::fromLatin1(kPrefixes[kind]) + operation;
 }
 
-QJsonObject CrmModel::personJson(const QString& id) const
-{
-    for (const Colleague& colleague : colleagues_)
-        if (colleague.id == id)
-            return colleagueJson(colleague);
-    // Someone who registered here is in no company's chart of the data set:
-    // the account platform has his name and picture.
-    for (const QString& phone : platform_.phones())
-        if (const AccountPlatformModel::User& user = platform_.user(phone);
-            !id.isEmpty() && user.muid == id) {
-            QJsonObject person{{QStringLiteral("ID"), id}, {QStringLiteral("Name"), user.name}};
-            if (!user.avatar.isEmpty())
-                person.insert(QStringLiteral("Avatar"), user.avatar);
-            return person;
-        }
-    return QJsonObject{{QStringLiteral("ID"), id}};
-}
-
 void CrmModel::installTeam(ServiceHost& backend)
 {
     for (int kind : {Customers, Deals, Contacts}) {
@@ -231,14 +213,6 @@ CrmModel::Reply CrmModel::teamChange(int kind, const QString& operation, const R
     keepTeam(kind, id, ownerChanged ? std::optional<QString>(changed.ownerId) : std::nullopt, changed.relUserIds);
     noticeAddedToTeam(kind, id, before, phone, request.time());
     return ServiceHost::crmEnvelope(0, QString());
-}
-
-QJsonArray CrmModel::peopleJson(const QStringList& ids) const
-{
-    QJsonArray people;
-    for (const QString& id : ids)
-        people.append(personJson(id));
-    return people;
 }
 
 void CrmModel::keepTeam(int kind, const QString& id, const std::optional<QString>& owner,

@@ -1,11 +1,14 @@
-// The CRM model's region list: provinces, their cities and the
-// cities' districts, under a version.
-#include "CrmModel.h"
+// The region list: provinces, their cities and the cities' districts,
+// under a version.
+#include "CrmRegions.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
 
-QJsonObject CrmModel::regionNode(const QString& key, const QString& value, const QJsonArray& sub)
+#include <initializer_list>
+#include <utility>
+
+QJsonObject CrmRegions::regionNode(const QString& key, const QString& value, const QJsonArray& sub)
 {
     QJsonObject node{{QStringLiteral("key"), key}, {QStringLiteral("value"), value}};
     if (!sub.isEmpty())
@@ -13,7 +16,7 @@ QJsonObject CrmModel::regionNode(const QString& key, const QString& value, const
     return node;
 }
 
-QJsonArray CrmModel::defaultRegions()
+QJsonArray CrmRegions::defaultRegions()
 {
     return QJsonArray{
         regionNode(QStringLiteral("110000"), QStringLiteral("北京市"),
@@ -30,7 +33,7 @@ QJsonArray CrmModel::defaultRegions()
     };
 }
 
-QJsonArray CrmModel::wideRegions()
+QJsonArray CrmRegions::wideRegions()
 {
     // {code, name} of a level; a city's districts follow it.
     struct Place {
@@ -89,7 +92,7 @@ QJsonArray CrmModel::wideRegions()
     };
 }
 
-QJsonObject CrmModel::regionCodes(const QJsonArray& names) const
+QJsonObject CrmRegions::regionCodes(const QJsonArray& names) const
 {
     // Each name is looked for among the nodes under the one found before it.
     const char* const keys[] = {"State", "City", "District"};
@@ -111,16 +114,14 @@ QJsonObject CrmModel::regionCodes(const QJsonArray& names) const
     return codes.contains(QStringLiteral("District")) ? codes : QJsonObject();
 }
 
-void CrmModel::setRegions(const QString& version, const QJsonArray& provinces)
+void CrmRegions::setRegions(const QString& version, const QJsonArray& provinces)
 {
     regionVersion_ = version;
     regions_ = provinces;
 }
 
-void CrmModel::installRegions(ServiceHost& backend)
+QJsonObject CrmRegions::listData() const
 {
-    route(backend, QString::fromLatin1(kRegionPath), [this](const RecordedRequest&, const QString&) {
-        return ok(QJsonObject{{QStringLiteral("version"), regionVersion_},
-                              {QStringLiteral("list"), regions_ ? *regions_ : defaultRegions()}});
-    });
+    return QJsonObject{{QStringLiteral("version"), regionVersion_},
+                       {QStringLiteral("list"), regions_ ? *regions_ : defaultRegions()}};
 }
