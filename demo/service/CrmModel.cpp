@@ -13,7 +13,7 @@
 #include <algorithm>
 #include <utility>
 
-CrmModel::CrmModel(AccountPlatformModel& platform) : platform_(platform), org_(platform) {}
+CrmModel::CrmModel(AccountPlatformModel& platform) : platform_(platform), org_(platform), actNotices_(platform, org_) {}
 
 void CrmModel::install(ServiceHost& backend)
 {

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "CrmActLog.h"
+#include "CrmActNotices.h"
+#include "CrmObjectKinds.h"
 #include "CrmOrgChart.h"
+#include "CrmPaymentStore.h"
 #include "CrmRegions.h"
 #include "ServiceHost.h"
 
@@ -38,15 +42,14 @@ class CrmNoticeModel;
 // A request whose query token is unknown or withdrawn is refused with
 // InvalidToken (the session-ending code). Runs on the main thread with the
 // backend; both models must outlive the requests it serves.
-class CrmModel final {
+class CrmModel final : public CrmObjectKinds {
 public:
     enum Code : int {
         InvalidToken = 10001,
         ScriptedError = 50000, // the default code of failNext()
     };
 
-    // The kinds of list ("objType").
-    enum ObjType : int { Customers = 0, Deals = 1, Contacts = 2 };
+    // The kinds of list ("objType"): ObjType, Customers, Deals and Contacts of CrmObjectKinds.
 
     // How many objects each scope of a list holds. A count left null is
     // left out of the reply.
@@ -494,18 +497,8 @@ public:
     // payment (an unknown one is refused); "delete" removes one and answers
     // the bare envelope. An edit or deletion by anyone but the payment's
     // owner is refused with ScriptedError "您没有权限".
-    struct Payment {
-        QString id;
-        QString dealId;
-        QString amount;      // a number text, "12000.5"
-        QString invoiceType; // "0" / "1"; "" leaves it out
-        QString paymentTime; // "yyyy-MM-dd"
-        QString type;        // the method code
-        QString stage;       // "" leaves it out
-        QString description; // a null text leaves it out
-        QString ownerId;     // the owner's member id
-        QString ownerName;
-    };
+    // The payments are kept, with the sums of them the replies read, by CrmPaymentStore.
+    using Payment = CrmPayment;
     static constexpr const char* kPaymentListPath = "/rest/tarnPayment/getList";
     static constexpr const char* kUserPaymentListPath = "/rest/tarnPayment/getListByUser";
     static constexpr const char* kPaymentSavePath = "/rest/tarnPayment/save";
@@ -513,21 +506,14 @@ public:
     static constexpr const char* kPaymentGetPath = "/rest/tarnPayment/get";
     static constexpr const char* kPaymentDeletePath = "/rest/tarnPayment/delete";
     static constexpr int kPaymentPage = 25;
-    void setPayments(const QList<Payment>& payments)
+    void setPayments(const QList<Payment>& payments) { payments_.replace(payments); }
+    QList<Payment> payments() const { return payments_.all(); }
+    QList<Payment> paymentsOfDay(const QDate& day) const { return payments_.paymentsOfDay(day); }
+    QDate firstPaymentDay() const { return payments_.firstPaymentDay(); }
+    quint64 paymentsChangedWithin(const QDate& first, const QDate& last) const
     {
-        payments_ = payments;
-        paymentsReplacedAt_ = ++paymentChangeCount_;
-        paidIndex_ = {};
+        return payments_.paymentsChangedWithin(first, last);
     }
-    QList<Payment> payments() const { return payments_; }
-    // The payments dated `day` ("PaymentTime"), in the order they are kept.
-    QList<Payment> paymentsOfDay(const QDate& day) const;
-    // The day of the earliest dated payment; none without one.
-    QDate firstPaymentDay() const;
-    // A number that grows whenever a payment dated from `first` to `last`
-    // ("PaymentTime") is added, changed or removed, or all are replaced:
-    // what is worked out from a period's payments holds while it stays.
-    quint64 paymentsChangedWithin(const QDate& first, const QDate& last) const;
     // `count` payments of deal `dealId` owned by the person, instalments 1..,
     // a day apart from 2026-11-01, amounts 1000, 2000, .., every other one
     // invoiced, methods going round 1..7; IDs "<dealId>p<n>".
@@ -660,17 +646,8 @@ public:
     // asker and the people below the asker (narrowed by `sub`), newest first;
     // and a briefing's "TrendsNum" the person's acts of its period. The
     // people and objects a dynamic names are shown by their names now.
-    struct Act {
-        QDateTime when{};
-        QString by{};          // the member who did it
-        QString kind{};        // one of the kinds below
-        int objectKind = -1;   // Customers, Deals or Contacts; -1 none
-        QString objectId{};
-        QString objectName{};  // its name then, shown when it is gone
-        QString stage{};       // kStage: the stage reached ("2".."4")
-        QString recordId{};    // kWrote, kCommented, kLiked: the record
-        QString company{};     // where it was done (companyOf); "" the company served
-    };
+    // The acts are kept by CrmActLog; their kinds are these.
+    using Act = CrmAct;
     static constexpr const char* kCreated = "created";
     static constexpr const char* kEdited = "edited";
     static constexpr const char* kStage = "stage";
@@ -683,22 +660,13 @@ public:
     static constexpr const char* kCommented = "commented";
     static constexpr const char* kLiked = "liked";
     static constexpr const char* kCheckedIn = "checkedIn";
-    // Keeps the act; one without a time or a person is dropped.
-    void recordAct(const Act& act);
-    QList<Act> acts() const { return acts_; }
-    // A notice an act makes for the one it concerns (the writer of a record
-    // or a briefing another liked or commented, someone added to a team),
-    // made as the act is taken; whoever serves the notices keeps it.
-    struct MadeNotice {
-        QString to; // the member it is for
-        QString box, objType, objId, content;
-        int ico = 1;
-        QDateTime when{};
-    };
-    void setNoticeSink(std::function<void(const MadeNotice&)> sink) { noticeSink_ = std::move(sink); }
-    // What a notice calls a briefing of a kind ("日报" …), and how it quotes a record.
-    static QString briefingWord(const QString& kind);
-    static QString noticeExcerpt(const QString& content);
+    void recordAct(const Act& act) { acts_.record(act); }
+    QList<Act> acts() const { return acts_.all(); }
+    // The notices acts make for those they concern (CrmActNotices).
+    using MadeNotice = CrmMadeNotice;
+    void setNoticeSink(std::function<void(const MadeNotice&)> sink) { actNotices_.setSink(std::move(sink)); }
+    static QString briefingWord(const QString& kind) { return CrmActNotices::briefingWord(kind); }
+    static QString noticeExcerpt(const QString& content) { return CrmActNotices::noticeExcerpt(content); }
     // The home's 动态 come this many a page (the summary's first page too).
     static constexpr int kHomeDynamicsPage = 25;
     // The dynamics, newest first, as the service sends them: of an object
@@ -911,6 +879,7 @@ private:
     QHash<QString, QString> dealStatus_; QHash<QString, QJsonArray> objectPrivileges_; QHash<QString, QJsonArray> stalledFrom_;
     AccountPlatformModel& platform_;
     CrmOrgChart org_;
+    CrmActNotices actNotices_;
     QHash<int, ListCounts> counts_;
     QHash<QString, QList<QPair<int, QString>>> failures_; // path -> scripted refusals
     QList<Customer> customers_;
@@ -936,33 +905,7 @@ private:
     QList<Briefing> briefings_;
     QList<BriefingSum> briefingSums_;
     int savedBriefings_ = 0;
-    QList<Payment> payments_;
-    // The latest change of a payment of each day (paymentsChangedWithin), counted from 1.
-    QMap<QDate, quint64> paymentChanges_;
-    quint64 paymentChangeCount_ = 0;
-    quint64 paymentsReplacedAt_ = 0;
-    void notePaymentDay(const QString& paymentTime);
-    // What the payments add up to, read at many replies and at each save of
-    // one: worked out once from payments_, then payments added at its end are
-    // taken in as they come, and after a payment was changed or removed (or
-    // all replaced) it is worked out anew (paymentChangeCount_ moves on with
-    // each), CrmModelPaidIndex.cpp.
-    struct PaidIndex {
-        quint64 change = 0;
-        qsizetype size = -1;
-        QHash<QString, double> byDeal;                     // deal ID -> paidOn() of it
-        QHash<QString, int> lastStage;                     // deal ID -> its highest instalment
-        QMap<QDate, QList<qsizetype>> byDay;               // day -> places in payments_, in order
-        mutable QHash<QString, QHash<QString, double>> periods; // "first|last" -> deal ID -> paid
-        void take(const Payment& payment, qsizetype at);        // the payment at `at` counted in
-    };
-    mutable PaidIndex paidIndex_;
-    const PaidIndex& paidIndex() const;
-    // The instalment a new payment of the deal is: one after its highest.
-    int nextStage(const QString& dealId) const;
-    // What was paid on each deal from `first` to `last` (the amounts' thousands
-    // separators left out), as paidDeals() adds it up.
-    QHash<QString, double> paidWithin(const QDate& first, const QDate& last) const;
+    CrmPaymentStore payments_;
     int paymentAnswers_ = 0;
     int savedPayments_ = 0;
     int briefingAnswers_ = 0;
@@ -984,13 +927,7 @@ private:
     const CrmNoticeModel* notices_ = nullptr;
     bool scopesFromOwners_ = false;
     bool rightsFromChart_ = false;
-    QList<Act> acts_;
-    // Places in acts_, each list in the order of time (of two at one time,
-    // the one recorded first first), kept as each act is recorded: by
-    // object (teamKey), by the member who acted, and by day.
-    QHash<QString, QList<qsizetype>> actsByObject_;
-    QHash<QString, QList<qsizetype>> actsByPerson_;
-    QMap<QDate, QList<qsizetype>> actsByDay_;
+    CrmActLog acts_;
     // Whether the act shows as a row (actRow gives one).
     bool actShows(const Act& act) const;
     // The acts of the places in `lists` that `keep` takes and that show,
@@ -999,16 +936,19 @@ private:
     QJsonArray actRowsNewestFirst(const QList<const QList<qsizetype>*>& lists,
                                   const std::function<bool(const Act&)>& keep, qsizetype skip,
                                   qsizetype take) const;
-    std::function<void(const MadeNotice&)> noticeSink_;
     // The notices of a like or comment (`comment` empty: a like) by the user
-    // of `phone` on a record or a briefing, and of people added to a team.
-    // The writer of a record or briefing to tell of an act on it by the user
-    // of `phone`; "" when notices are not made or the writer acted.
-    QString writerToTell(const QString& phone, const QJsonObject& written) const;
+    // of `phone` on a record or a briefing, and of people added to a team
+    // (CrmModelTeam.cpp: its name and participants now).
     void noticeOnRecord(const QString& phone, const QJsonObject& record, const std::optional<QString>& comment,
-                        const QDateTime& when) const;
+                        const QDateTime& when) const
+    {
+        actNotices_.noticeOnRecord(phone, record, comment, when);
+    }
     void noticeOnBriefing(const QString& phone, const Briefing& briefing, const std::optional<QString>& comment,
-                          const QDateTime& when) const;
+                          const QDateTime& when) const
+    {
+        actNotices_.noticeOnBriefing(phone, briefing.record, briefing.kind, comment, when);
+    }
     void noticeAddedToTeam(int kind, const QString& id, const QStringList& before, const QString& phone,
                            const QDateTime& when) const;
     // The row of an act as the dynamics lists show it; none for an act on a record no longer kept.

@@ -28,25 +28,6 @@ bool isKind(const QString& kind, const char* name) { return kind == QLatin1Strin
 
 } // namespace
 
-void CrmModel::recordAct(const Act& act)
-{
-    if (!act.when.isValid() || act.by.isEmpty() || act.kind.isEmpty())
-        return;
-    const qsizetype at = acts_.size();
-    acts_.append(act);
-    // Acts mostly come in the order of time; one dated back goes to its place.
-    const auto keep = [this, at](QList<qsizetype>& places) {
-        const auto later = std::upper_bound(places.begin(), places.end(), at, [this](qsizetype a, qsizetype b) {
-            return acts_.at(a).when < acts_.at(b).when;
-        });
-        places.insert(later, at);
-    };
-    if (act.objectKind >= 0)
-        keep(actsByObject_[teamKey(act.objectKind, act.objectId)]);
-    keep(actsByPerson_[act.by]);
-    keep(actsByDay_[act.when.date()]);
-}
-
 void CrmModel::recordSaveAct(const RecordedRequest& request, const QString& phone, const char* kind, int objectKind,
                              const QString& id, const QString& name)
 {
@@ -207,22 +188,22 @@ QJsonArray CrmModel::actRowsNewestFirst(const QList<const QList<qsizetype>*>& li
 
 QJsonArray CrmModel::objectActRows(int kind, const QString& id, qsizetype skip, qsizetype take) const
 {
-    const auto found = actsByObject_.constFind(teamKey(kind, id));
-    if (found == actsByObject_.constEnd())
+    const CrmActLog::Places* found = acts_.ofObject(kind, id);
+    if (!found)
         return {};
-    return actRowsNewestFirst({&*found}, [](const Act&) { return true; }, skip, take);
+    return actRowsNewestFirst({found}, [](const Act&) { return true; }, skip, take);
 }
 
 QJsonArray CrmModel::personActRows(const QString& memberId, const QString& company,
                                    const QString& asker, qsizetype skip, qsizetype take) const
 {
-    const auto found = actsByPerson_.constFind(memberId);
-    if (found == actsByPerson_.constEnd())
+    const CrmActLog::Places* found = acts_.ofPerson(memberId);
+    if (!found)
         return {};
     // Someone the asker does not reach shows only what was done on objects the asker may open.
     const bool whole = asker.isEmpty() || personReachedBy(memberId, asker);
     return actRowsNewestFirst(
-        {&*found},
+        {found},
         [&](const Act& act) {
             return act.company == company &&
                    (whole ||
@@ -254,17 +235,14 @@ QJsonArray CrmModel::homeActRows(const QString& phone, const QJsonObject& sub, q
             known = shown.insert(key, actShownTo(act, phone, sub));
         return *known;
     };
-    QList<const QList<qsizetype>*> lists;
-    for (const QList<qsizetype>& acts : actsByPerson_)
-        lists.append(&acts);
-    return actRowsNewestFirst(lists, keep, skip, take);
+    return actRowsNewestFirst(acts_.ofEveryone(), keep, skip, take);
 }
 
 int CrmModel::actsOfPeriod(const QString& memberId, const QDate& first, const QDate& last,
                            const QString& company) const
 {
-    const auto found = actsByPerson_.constFind(memberId);
-    if (found == actsByPerson_.constEnd())
+    const CrmActLog::Places* found = acts_.ofPerson(memberId);
+    if (!found)
         return 0;
     // The member's acts are in the order of time: those of the period lie
     // together (a margin of two days takes in acts timed in another zone).

@@ -70,7 +70,7 @@ QJsonObject CrmModel::countedBriefingFigures(const QString& userId, const QStrin
     // A deal moved on is one whose stage the person moved in the period, on
     // its detail or its form; an edit of its other fields moves nothing.
     QSet<QString> moved;
-    for (auto day = actsByDay_.lowerBound(first); first.isValid() && day != actsByDay_.cend() && day.key() <= last; ++day)
+    for (auto day = acts_.byDay().lowerBound(first); first.isValid() && day != acts_.byDay().cend() && day.key() <= last; ++day)
       for (const qsizetype at : *day)
         if (const Act& act = acts_.at(at); act.by == userId && act.company == company && act.objectKind == Deals &&
             within(act.when.date()) &&

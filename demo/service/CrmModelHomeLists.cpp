@@ -79,7 +79,7 @@ QList<CrmModel::PaidDeal> CrmModel::paidDeals(const QString& timeType, const QSt
                                               const QString& company) const
 {
     const auto [first, last] = homePeriod(timeType);
-    const QHash<QString, double> paidOn = paidWithin(first, last);
+    const QHash<QString, double> paidOn = payments_.paidWithin(first, last);
     QList<PaidDeal> found;
     for (const Deal& d : deals_) {
         if (dealTeam(d).company != company || !countsInFigures(d.id) ||

@@ -58,18 +58,7 @@ QList<CrmModel::Payment> CrmModel::numberedPayments(int count, const QString& de
 
 double CrmModel::paidOn(const Deal& deal, const QString& leavingOut) const
 {
-    if (leavingOut.isEmpty())
-        return paidIndex().byDeal.value(deal.id);
-    double paid = 0;
-    for (const Payment& p : payments_)
-        if (p.dealId == deal.id && p.id != leavingOut)
-            paid += p.amount.toDouble();
-    return paid;
-}
-
-int CrmModel::nextStage(const QString& dealId) const
-{
-    return qMax(0, paidIndex().lastStage.value(dealId)) + 1;
+    return payments_.paidOn(deal.id, leavingOut);
 }
 
 QJsonObject CrmModel::dealRow(const Deal& deal) const
@@ -82,7 +71,7 @@ QJsonObject CrmModel::dealRow(const Deal& deal) const
 QJsonObject CrmModel::paymentDealJson(const QString& dealId) const
 {
     QJsonObject deal{{QStringLiteral("ID"), dealId}};
-    const double paid = paidIndex().byDeal.value(dealId);
+    const double paid = payments_.paidOn(dealId);
     for (const Deal& d : deals_) {
         if (d.id != dealId)
             continue;
@@ -133,7 +122,7 @@ void CrmModel::installPayments(ServiceHost& backend)
           [this](const RecordedRequest& request, const QString& phone) { return paymentDeleteReply(request, phone); });
     route(backend, QString::fromLatin1(kPaymentStagePath), [this](const RecordedRequest& request, const QString&) {
         const QString dealId = textOf(paramOf(request), "opportunityID");
-        return ok(QJsonObject{{QStringLiteral("stage"), QString::number(nextStage(dealId))}});
+        return ok(QJsonObject{{QStringLiteral("stage"), QString::number(payments_.nextStage(dealId))}});
     });
     route(backend, QString::fromLatin1(kPaymentGetPath), [this](const RecordedRequest& request, const QString&) {
         const QString id = textOf(paramOf(request), "ID");
@@ -228,9 +217,7 @@ CrmModel::Reply CrmModel::paymentSaveReply(const RecordedRequest& request, const
     };
     Payment* kept = nullptr;
     if (!id.isEmpty()) {
-        for (Payment& p : payments_)
-            if (p.id == id)
-                kept = &p;
+        kept = payments_.find(id);
         if (!kept)
             return ServiceHost::crmEnvelope(ScriptedError, QStringLiteral("该回款不存在"));
         if (kept->ownerId != saver.muid || !paymentVisibleTo(*kept, phone))
@@ -248,11 +235,10 @@ CrmModel::Reply CrmModel::paymentSaveReply(const RecordedRequest& request, const
         Payment fresh;
         fresh.id = QStringLiteral("pm%1").arg(++savedPayments_);
         fresh.dealId = dealId;
-        fresh.stage = QString::number(nextStage(dealId));
-        payments_.append(fresh);
-        kept = &payments_.last();
+        fresh.stage = QString::number(payments_.nextStage(dealId));
+        kept = &payments_.add(fresh);
     }
-    notePaymentDay(kept->paymentTime); // the day it leaves, for a change
+    payments_.noteDay(kept->paymentTime); // the day it leaves, for a change
     const auto take = [&data](const char* key, QString& into) {
         if (data.contains(QLatin1String(key)))
             into = textOf(data, key);
@@ -267,7 +253,7 @@ CrmModel::Reply CrmModel::paymentSaveReply(const RecordedRequest& request, const
         kept->ownerId = textOf(data, "OwnerID");
         kept->ownerName = kept->ownerId == saver.muid ? saver.name : QString();
     }
-    notePaymentDay(kept->paymentTime);
+    payments_.noteDay(kept->paymentTime);
     if (id.isEmpty()) {
         QString dealName;
         for (const Deal& d : deals_)
@@ -287,25 +273,9 @@ CrmModel::Reply CrmModel::paymentDeleteReply(const RecordedRequest& request, con
             continue;
         if (payments_.at(i).ownerId != platform_.user(phone).muid || !paymentVisibleTo(payments_.at(i), phone))
             return ServiceHost::crmEnvelope(ScriptedError, QStringLiteral("您没有权限"));
-        notePaymentDay(payments_.at(i).paymentTime);
+        payments_.noteDay(payments_.at(i).paymentTime);
         payments_.removeAt(i);
         return ServiceHost::crmEnvelope(0, QString());
     }
     return ServiceHost::crmEnvelope(ScriptedError, QStringLiteral("该回款不存在"));
-}
-
-void CrmModel::notePaymentDay(const QString& paymentTime)
-{
-    // A payment without a day is in no period, but its change is counted (paidIndex()).
-    ++paymentChangeCount_;
-    if (const QDate day = QDate::fromString(paymentTime.left(10), Qt::ISODate); day.isValid())
-        paymentChanges_.insert(day, paymentChangeCount_);
-}
-
-quint64 CrmModel::paymentsChangedWithin(const QDate& first, const QDate& last) const
-{
-    quint64 latest = paymentsReplacedAt_;
-    for (auto day = paymentChanges_.lowerBound(first); day != paymentChanges_.cend() && day.key() <= last; ++day)
-        latest = std::max(latest, day.value());
-    return latest;
 }

@@ -215,6 +215,25 @@ CrmModel::Reply CrmModel::teamChange(int kind, const QString& operation, const R
     return ServiceHost::crmEnvelope(0, QString());
 }
 
+void CrmModel::noticeAddedToTeam(int kind, const QString& id, const QStringList& before,
+                                 const QString& phone, const QDateTime& when) const
+{
+    if (!actNotices_.made())
+        return;
+    const Team team = objectTeam(kind, id);
+    QString objectName;
+    for (const Customer& c : customers_)
+        if (kind == Customers && c.id == id)
+            objectName = c.name;
+    for (const Contact& c : contacts_)
+        if (kind == Contacts && c.id == id)
+            objectName = c.name;
+    for (const Deal& d : deals_)
+        if (kind == Deals && d.id == id)
+            objectName = d.name;
+    actNotices_.noticeAddedToTeam(kind, id, objectName, team.relUserIds, before, phone, when);
+}
+
 void CrmModel::keepTeam(int kind, const QString& id, const std::optional<QString>& owner,
                         const std::optional<QStringList>& participants)
 {

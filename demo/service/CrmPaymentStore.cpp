@@ -1,15 +1,16 @@
-// The sums of the payments the replies read (a deal's paid total, what was
-// paid in a period, a day's payments), kept beside payments_ so that a reply
-// does not go through every payment the company ever had.
-#include "CrmModel.h"
+// The payments and the sums of them the replies read (a deal's paid total,
+// what was paid in a period, a day's payments), kept beside them so that a
+// reply does not go through every payment the company ever had.
+#include "CrmPaymentStore.h"
 
 #include <QDate>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
-QDate paymentDay(const CrmModel::Payment& payment)
+QDate paymentDay(const CrmPayment& payment)
 {
     return QDate::fromString(payment.paymentTime.left(10), Qt::ISODate);
 }
@@ -24,7 +25,61 @@ double separatedAmount(const QString& text)
 
 } // namespace
 
-void CrmModel::PaidIndex::take(const Payment& payment, qsizetype at)
+void CrmPaymentStore::replace(const QList<CrmPayment>& payments)
+{
+    payments_ = payments;
+    paymentsReplacedAt_ = ++paymentChangeCount_;
+    paidIndex_ = {};
+}
+
+CrmPayment* CrmPaymentStore::find(const QString& id)
+{
+    CrmPayment* kept = nullptr;
+    for (CrmPayment& p : payments_)
+        if (p.id == id)
+            kept = &p;
+    return kept;
+}
+
+CrmPayment& CrmPaymentStore::add(const CrmPayment& payment)
+{
+    payments_.append(payment);
+    return payments_.last();
+}
+
+double CrmPaymentStore::paidOn(const QString& dealId, const QString& leavingOut) const
+{
+    if (leavingOut.isEmpty())
+        return paidIndex().byDeal.value(dealId);
+    double paid = 0;
+    for (const CrmPayment& p : payments_)
+        if (p.dealId == dealId && p.id != leavingOut)
+            paid += p.amount.toDouble();
+    return paid;
+}
+
+int CrmPaymentStore::nextStage(const QString& dealId) const
+{
+    return qMax(0, paidIndex().lastStage.value(dealId)) + 1;
+}
+
+void CrmPaymentStore::noteDay(const QString& paymentTime)
+{
+    // A payment without a day is in no period, but its change is counted (paidIndex()).
+    ++paymentChangeCount_;
+    if (const QDate day = QDate::fromString(paymentTime.left(10), Qt::ISODate); day.isValid())
+        paymentChanges_.insert(day, paymentChangeCount_);
+}
+
+quint64 CrmPaymentStore::paymentsChangedWithin(const QDate& first, const QDate& last) const
+{
+    quint64 latest = paymentsReplacedAt_;
+    for (auto day = paymentChanges_.lowerBound(first); day != paymentChanges_.cend() && day.key() <= last; ++day)
+        latest = std::max(latest, day.value());
+    return latest;
+}
+
+void CrmPaymentStore::PaidIndex::take(const CrmPayment& payment, qsizetype at)
 {
     byDeal[payment.dealId] += payment.amount.toDouble();
     int& stage = lastStage[payment.dealId];
@@ -33,7 +88,7 @@ void CrmModel::PaidIndex::take(const Payment& payment, qsizetype at)
         byDay[day].append(at);
 }
 
-const CrmModel::PaidIndex& CrmModel::paidIndex() const
+const CrmPaymentStore::PaidIndex& CrmPaymentStore::paidIndex() const
 {
     // Every save of a payment notes two changes (notePaymentDay: the day it
     // leaves, none for a new one, and the day it comes to), a new one with
@@ -60,21 +115,21 @@ const CrmModel::PaidIndex& CrmModel::paidIndex() const
     return paidIndex_;
 }
 
-QList<CrmModel::Payment> CrmModel::paymentsOfDay(const QDate& day) const
+QList<CrmPayment> CrmPaymentStore::paymentsOfDay(const QDate& day) const
 {
-    QList<Payment> found;
+    QList<CrmPayment> found;
     for (const qsizetype at : paidIndex().byDay.value(day))
         found.append(payments_.at(at));
     return found;
 }
 
-QDate CrmModel::firstPaymentDay() const
+QDate CrmPaymentStore::firstPaymentDay() const
 {
     const PaidIndex& index = paidIndex();
     return index.byDay.isEmpty() ? QDate() : index.byDay.firstKey();
 }
 
-QHash<QString, double> CrmModel::paidWithin(const QDate& first, const QDate& last) const
+QHash<QString, double> CrmPaymentStore::paidWithin(const QDate& first, const QDate& last) const
 {
     const PaidIndex& index = paidIndex();
     const QString key = first.toString(Qt::ISODate) + QLatin1Char('|') + last.toString(Qt::ISODate);
