@@ -162,7 +162,7 @@ bool CrmModel::namesForeignObject(const QString& path, const RecordedRequest& re
         return false;
     }
     if (path == QLatin1String(kTraceDeletePath))
-        return traceCompanies_.value(id) != company || !traceHolderReachedBy(id, phone);
+        return fieldwork_.companyOfTrace(id) != company || !traceHolderReachedBy(id, phone);
     if (path == QLatin1String(kTracePath)) {
         const QString user = param.value(QStringLiteral("user")).toVariant().toString();
         return !user.isEmpty() && !personReachedBy(user, phone);
@@ -172,7 +172,7 @@ bool CrmModel::namesForeignObject(const QString& path, const RecordedRequest& re
          {kRecordGetPath, kRecordLikePath, kRecordCommentPath, kRecordDeletePath})
         if (path == QLatin1String(recordPath) && !id.isEmpty())
             if (const std::optional<QJsonObject> record = findRecord(id))
-                return recordCompanies_.value(id) != company ||
+                return records_.companyOfRecord(id) != company ||
                        (rightsFromChart_ && !recordVisibleTo(*record, phone));
     return false;
 }
@@ -188,11 +188,8 @@ bool CrmModel::personReachedBy(const QString& person, const QString& phone) cons
 
 bool CrmModel::traceHolderReachedBy(const QString& traceId, const QString& phone) const
 {
-    for (auto holder = traces_.constBegin(); holder != traces_.constEnd(); ++holder)
-        for (const QJsonObject& trace : holder.value())
-            if (trace.value(QStringLiteral("ID")).toVariant().toString() == traceId)
-                return personReachedBy(holder.key(), phone);
-    return true;
+    const std::optional<QString> holder = fieldwork_.holderOf(traceId);
+    return !holder || personReachedBy(*holder, phone);
 }
 
 std::optional<CrmModel::Reply> CrmModel::ownCompanyReply(const QString& path,

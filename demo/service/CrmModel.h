@@ -2,9 +2,11 @@
 
 #include "CrmActLog.h"
 #include "CrmActNotices.h"
+#include "CrmFieldwork.h"
 #include "CrmObjectKinds.h"
 #include "CrmOrgChart.h"
 #include "CrmPaymentStore.h"
+#include "CrmRecordStore.h"
 #include "CrmRegions.h"
 #include "ServiceHost.h"
 
@@ -102,9 +104,12 @@ public:
     // ("Sound"). The object's
     // summary answers recordsOf() it: the saved ones first, newest first,
     // then those set up front, newest first.
-    QJsonArray recordsOf(const QString& objectId) const;
+    QJsonArray recordsOf(const QString& objectId) const { return records_.recordsOf(objectId); }
     // The IDs of those records, in that order: the first `most` of them (-1: all).
-    QStringList recordIdsOf(const QString& objectId, qsizetype most = -1) const;
+    QStringList recordIdsOf(const QString& objectId, qsizetype most = -1) const
+    {
+        return records_.recordIdsOf(objectId, most);
+    }
     // A record's origin ("From") on the customer, deal or contact of that ID
     // as it is now: its kind's "Label", "Name", "ObjID", "ObjType" ("1", "4",
     // "2") and, for a deal or contact, its customer's name as "Account";
@@ -147,17 +152,16 @@ public:
     // A record's "Time" as the service gives it: "Date" (the day), "Time",
     // "DetailTime" (both) and "Week".
     static QJsonObject recordTime(const QDateTime& when);
-    // The day of a record, dynamic or check-in by its "Time" ("DetailTime", else "Date").
-    static QDate recordDay(const QJsonObject& record);
+    static QDate recordDay(const QJsonObject& record) { return CrmRecordStore::recordDay(record); }
     static constexpr const char* kRecordLikePath = "/rest/tarnRecord/saveLike";
     static constexpr const char* kRecordCommentPath = "/rest/tarnRecord/saveComment";
     static constexpr const char* kRecordDeleteCommentPath = "/rest/tarnRecord/deleteComment";
     static constexpr const char* kRecordDeletePath = "/rest/tarnRecord/delete";
-    void setActivityRecord(const QJsonObject& record);
-    QJsonObject activityRecord(const QString& id) const { return activityRecords_.value(id); }
-    bool hasActivityRecord(const QString& id) const { return activityRecords_.contains(id); }
-    // The record of `id` in an object's timeline or kept by ID; none: empty.
-    QJsonObject timelineRecord(const QString& id) const;
+    // The records are kept by CrmRecordStore.
+    void setActivityRecord(const QJsonObject& record) { records_.setActivityRecord(record); }
+    QJsonObject activityRecord(const QString& id) const { return records_.activityRecord(id); }
+    bool hasActivityRecord(const QString& id) const { return records_.hasActivityRecord(id); }
+    QJsonObject timelineRecord(const QString& id) const { return records_.timelineRecord(id); }
     // The JSON object of a request's "param" (form field or multipart part).
     static QJsonObject paramOf(const RecordedRequest& request);
     // Numbered customers "客户01".., with coordinates near (39.98, 116.31).
@@ -258,14 +262,13 @@ public:
     static constexpr const char* kDynamicPagePath = "/rest/tarnDynamic/getList";
     void setObjectRecords(int kind, const QString& id, const QJsonArray& records)
     {
-        objectRecords_.insert(teamKey(kind, id), records);
-        indexRecords(records);
+        records_.setObjectRecords(kind, id, records);
     }
-    QJsonArray objectRecords(int kind, const QString& id) const { return objectRecords_.value(teamKey(kind, id)); }
-    // Gives every entry of the objects' timelines (setObjectRecords) as
-    // `change` makes it (a person or an object named anew, say), each kept
-    // in its place.
-    void rewriteTimelines(const std::function<QJsonObject(const QJsonObject&)>& change);
+    QJsonArray objectRecords(int kind, const QString& id) const { return records_.objectRecords(kind, id); }
+    void rewriteTimelines(const std::function<QJsonObject(const QJsonObject&)>& change)
+    {
+        records_.rewriteTimelines(change);
+    }
     // "/rest/tarnAccount/profile" answers every known customer's portrait,
     // made from its objects at each request (an unknown ID is refused with
     // ScriptedError):
@@ -481,9 +484,9 @@ public:
     // Field work (CrmModelFieldwork.cpp): "/rest/tarnUser/getUserJumpUrl" answers the links set for the token's user ({} = no links, the default); a sign-in adds a trace of its user, which "/rest/tarnUser/getTrace" lists.
     static constexpr const char* kWebLinksPath = "/rest/tarnUser/getUserJumpUrl";
     static constexpr const char* kTracePath = "/rest/tarnUser/getTrace";
-    void setWebLinks(const QString& phone, const QJsonObject& links) { webLinks_.insert(phone, links); }
-    QList<QJsonObject> traces(const QString& phone) const { return traces_.value(phone); }
-    void setTraces(const QString& who, const QList<QJsonObject>& list) { traces_.insert(who, list); } static constexpr const char* kTraceDeletePath = "/rest/tarnUser/deleteTrace"; // traces of a phone or (asked with `user`) of a user ID; a page's `count` its rows; a deletion answers `error_code` "0"
+    void setWebLinks(const QString& phone, const QJsonObject& links) { fieldwork_.setWebLinks(phone, links); }
+    QList<QJsonObject> traces(const QString& phone) const { return fieldwork_.traces(phone); }
+    void setTraces(const QString& who, const QList<QJsonObject>& list) { fieldwork_.setTraces(who, list); } static constexpr const char* kTraceDeletePath = "/rest/tarnUser/deleteTrace"; // traces of a phone or (asked with `user`) of a user ID; a page's `count` its rows; a deletion answers `error_code` "0"
     static void answerFieldworkByDefault(ServiceHost& backend);
     // Payments (CrmModelPayments.cpp). "/rest/tarnPayment/getList" answers 25
     // a page of the payments of `opportunityID` in the order set, with
@@ -751,36 +754,15 @@ private:
     Reply deleteCommentReply(const RecordedRequest& request, const QString& phone);
     // Whether the user may like or comment on the record.
     bool writableBy(const QJsonObject& record, const QString& phone) const;
-    // Records kept by ID and those of the objects' timelines (CrmModelDetailRecords.cpp).
-    std::optional<QJsonObject> findRecord(const QString& id) const;
-    void storeRecord(const QJsonObject& record);
-    bool removeRecord(const QString& id);
-    QList<QJsonObject> allRecords() const;
-    // Indexes of the records, kept wherever a record is stored, changed or
-    // removed (indexRecord): the records kept by ID (activityRecords_) by
-    // the object they were written on, the saved ones in the order saved
-    // and the others as a set; and every record, in the home feed's order
-    // (newest first; of two written in one minute, the one saved later;
-    // then by ID), with its author.
-    // `found`: the record as findRecord() finds it, when the caller has it.
-    void indexRecord(const QString& id, const std::optional<QJsonObject>& found = std::nullopt);
-    void indexRecords(const QJsonArray& records);
-    struct FeedKey {
-        QString when;       // "yyyy-MM-dd hh:mm" (or the day)
-        qint64 saved = -1;  // its place among the saved records (from 1), -1 none
-        QString id;
-        bool operator<(const FeedKey& other) const; // the feed's order
-    };
-    std::map<FeedKey, QString> recordFeed_; // -> the author
-    QHash<QString, FeedKey> feedKeys_;      // record ID -> its key
-    QHash<QString, QStringList> savedRecordsOf_;      // object ID -> saved record IDs, oldest first
-    QHash<QString, QSet<QString>> upFrontRecordsOf_;  // object ID -> others kept by ID
-    QHash<QString, qint64> savedRecordPlace_;         // saved record ID -> its place (from 1)
+    // Records kept by ID and those of the objects' timelines (CrmRecordStore).
+    std::optional<QJsonObject> findRecord(const QString& id) const { return records_.findRecord(id); }
+    void storeRecord(const QJsonObject& record) { records_.storeRecord(record); }
+    bool removeRecord(const QString& id) { return records_.removeRecord(id); }
+    QList<QJsonObject> allRecords() const { return records_.allRecords(); }
     // Page `page` (from 1) of `rows` of an object's timeline: its records
     // (recordsOf) or dynamics, then those set for it. Only the page's rows are built.
     QJsonArray objectTimelinePage(bool dynamics, int kind, const QString& id, int page, int rows) const;
-    // The records `userId` wrote, each once, newest first (a user's own record list).
-    QList<QJsonObject> recordsOwnedBy(const QString& userId) const;
+    QList<QJsonObject> recordsOwnedBy(const QString& userId) const { return records_.recordsOwnedBy(userId); }
 
     // Keeping saved activity records (CrmModelRecordSave.cpp).
     void installRecordSave(ServiceHost& backend);
@@ -852,7 +834,7 @@ private:
 
     // Contacts and team of one object (CrmModelTeam.cpp).
     void installTeam(ServiceHost& backend);
-    static QString teamKey(int kind, const QString& id) { return QString::number(kind) + QLatin1Char(':') + id; }
+    static QString teamKey(int kind, const QString& id) { return objectKey(kind, id); }
     // Whether the user may make the change of `entry` to the object (the
     // kind's list when no rights come from the chart; none set grants all).
     bool granted(int kind, int entry, const QString& id, const QString& phone) const;
@@ -888,10 +870,9 @@ private:
     QHash<QString, QJsonObject> customerRecords_;
     int savedCustomers_ = 0;
     CrmRegions regions_;
-    QHash<QString, QJsonObject> activityRecords_;
+    CrmRecordStore records_;
     int savedComments_ = 0;
     int savedRecords_ = 0;
-    QStringList savedRecordOrder_; // IDs of saved records, newest first
     QList<Contact> contacts_;
     QString canScan_ = QStringLiteral("1");
     QHash<QString, QJsonObject> contactRecords_;
@@ -910,20 +891,14 @@ private:
     int savedPayments_ = 0;
     int briefingAnswers_ = 0;
     int briefingComments_ = 0;
-    QHash<QString, QJsonArray> objectRecords_;
     QHash<QString, QJsonObject> homeSummaries_; // phone|type|scope -> summary
     void installFieldwork(ServiceHost& backend);
-    QHash<QString, QJsonObject> webLinks_;   // phone -> links
-    QHash<QString, QList<QJsonObject>> traces_; // phone -> traces, newest first
-    // The company of each record and check-in made here, by ID (companyOf); none: the served one's.
-    QHash<QString, QString> recordCompanies_;
-    QHash<QString, QString> traceCompanies_;
+    CrmFieldwork fieldwork_;
     // The company of a payment: its deal's.
     QString paymentCompany(const Payment& payment) const
     {
         return objectTeam(Deals, payment.dealId).company;
     }
-    int traceSerial_ = 0;
     const CrmNoticeModel* notices_ = nullptr;
     bool scopesFromOwners_ = false;
     bool rightsFromChart_ = false;

@@ -98,7 +98,7 @@ QJsonObject CrmModel::countedBriefingFigures(const QString& userId, const QStrin
     QSet<QString> reached;
     for (const QJsonObject& record : recordsOwnedBy(userId)) {
         if (!within(recordDay(record)) ||
-            recordCompanies_.value(record.value(QStringLiteral("ID")).toVariant().toString()) !=
+            records_.companyOfRecord(record.value(QStringLiteral("ID")).toVariant().toString()) !=
                 company)
             continue;
         ++records;
@@ -115,9 +115,9 @@ QJsonObject CrmModel::countedBriefingFigures(const QString& userId, const QStrin
     QSet<QString> traceIds;
     QSet<QString> visited;
     for (const QString& key : std::as_const(keys))
-        for (const QJsonObject& trace : traces_.value(key)) {
+        for (const QJsonObject& trace : fieldwork_.traces(key)) {
             if (!within(recordDay(trace)) ||
-                traceCompanies_.value(trace.value(QStringLiteral("ID")).toVariant().toString()) !=
+                fieldwork_.companyOfTrace(trace.value(QStringLiteral("ID")).toVariant().toString()) !=
                     company)
                 continue;
             traceIds.insert(trace.value(QStringLiteral("ID")).toVariant().toString());

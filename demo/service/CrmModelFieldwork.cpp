@@ -1,12 +1,10 @@
-// Field work on the CRM model: the work tab's links per user, the
-// sign-ins and the traces they leave.
+// The field work paths: the work tab's links per user, the sign-ins and
+// the traces they leave (kept by CrmFieldwork).
 #include "AccountPlatformModel.h"
 #include "CrmModel.h"
 
-#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QLocale>
 
 void CrmModel::answerFieldworkByDefault(ServiceHost& backend)
 {
@@ -24,7 +22,7 @@ void CrmModel::installFieldwork(ServiceHost& backend)
               // each of this service's named with the asker's session, to which alone it is served.
               QJsonObject links;
               if (!outsideCompany(phone)) {
-                  links = webLinks_.value(phone);
+                  links = fieldwork_.webLinks(phone);
                   for (auto link = links.begin(); link != links.end(); ++link)
                       if (link.value().toString().startsWith(root + QLatin1Char('/')))
                           link.value() = AccountPlatformModel::withSession(
@@ -35,23 +33,7 @@ void CrmModel::installFieldwork(ServiceHost& backend)
           });
     route(backend, QString::fromLatin1(kSignPath), [this](const RecordedRequest& request, const QString& phone) {
         const QJsonObject param = paramOf(request);
-        const QDateTime now = request.time();
-        const QString week = QLocale(QLocale::Chinese, QLocale::China).dayName(now.date().dayOfWeek());
-        QJsonObject trace{{QStringLiteral("ID"), QStringLiteral("tr%1").arg(++traceSerial_)},
-                          {QStringLiteral("Lat"), param.value(QStringLiteral("Lat"))},
-                          {QStringLiteral("Lng"), param.value(QStringLiteral("Lng"))},
-                          {QStringLiteral("Address"), param.value(QStringLiteral("Address"))},
-                          {QStringLiteral("AddrName"), param.value(QStringLiteral("AddrName"))},
-                          {QStringLiteral("CanDel"), 1},
-                          {QStringLiteral("CreateTime"), now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))},
-                          {QStringLiteral("Time"),
-                           QJsonObject{{QStringLiteral("Date"), now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))},
-                                       {QStringLiteral("Time"), now.toString(QStringLiteral("HH:mm"))},
-                                       {QStringLiteral("Week"), week}}}};
-        if (param.contains(QStringLiteral("ID")))
-            trace.insert(QStringLiteral("AccountID"), param.value(QStringLiteral("ID")));
-        traces_[phone].prepend(trace);
-        traceCompanies_.insert(trace.value(QStringLiteral("ID")).toString(), companyOf(phone));
+        fieldwork_.signIn(phone, param, request.time(), companyOf(phone));
         if (param.contains(QStringLiteral("ID")))
             recordSaveAct(request, phone, kCheckedIn, Customers, param.value(QStringLiteral("ID")).toVariant().toString(),
                           param.value(QStringLiteral("AddrName")).toString());
@@ -63,9 +45,9 @@ void CrmModel::installFieldwork(ServiceHost& backend)
         const QJsonObject param = paramOf(request);
         const QString user = param.value(QStringLiteral("user")).toString();
         // Those made in the company the asker is in.
-        QList<QJsonObject> all = traces_.value(user.isEmpty() ? phone : user);
+        QList<QJsonObject> all = fieldwork_.traces(user.isEmpty() ? phone : user);
         all.removeIf([&](const QJsonObject& trace) {
-            return traceCompanies_.value(
+            return fieldwork_.companyOfTrace(
                        trace.value(QStringLiteral("ID")).toVariant().toString()) !=
                    companyOf(phone);
         });
@@ -78,8 +60,7 @@ void CrmModel::installFieldwork(ServiceHost& backend)
     // Deletes the trace with the `ID` from whoever holds it.
     route(backend, QString::fromLatin1(kTraceDeletePath), [this](const RecordedRequest& request, const QString&) {
         const QString id = paramOf(request).value(QStringLiteral("ID")).toString();
-        for (auto who = traces_.begin(); who != traces_.end(); ++who)
-            who->removeIf([&id](const QJsonObject& trace) { return trace.value(QStringLiteral("ID")).toString() == id; });
+        fieldwork_.deleteTrace(id);
         return ok(QJsonObject{{QStringLiteral("error_code"), QStringLiteral("0")}});
     });
 }

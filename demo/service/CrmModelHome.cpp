@@ -176,9 +176,9 @@ QJsonArray CrmModel::homeFeedRecords(const QString& phone, const QJsonObject& su
     const qsizetype size = rows > 0 ? rows : kHomeDynamicsPage;
     qsizetype skip = qsizetype(qMax(1, page) - 1) * size;
     QJsonArray list;
-    for (auto it = recordFeed_.cbegin(); it != recordFeed_.cend() && list.size() < size; ++it) {
+    for (auto it = records_.feed().cbegin(); it != records_.feed().cend() && list.size() < size; ++it) {
         const QString& id = it->first.id;
-        const QString company = recordCompanies_.value(id);
+        const QString company = records_.companyOfRecord(id);
         const QString key = it->second + QChar(u'\x1f') + company;
         auto listed = shown.constFind(key);
         if (listed == shown.constEnd())

@@ -44,7 +44,7 @@ QHash<QString, QString> CrmModel::lifeCycles() const
         keepLatest(followedUp,
                    customerOf.value(record.value(QStringLiteral("From")).toObject().value(QStringLiteral("ObjID")).toString()),
                    recordDay(record));
-    for (auto it = objectRecords_.constBegin(); it != objectRecords_.constEnd(); ++it) {
+    for (auto it = records_.timelines().constBegin(); it != records_.timelines().constEnd(); ++it) {
         const QString object = it.key().section(QLatin1Char(':'), 1);
         for (const QJsonValue& record : it.value())
             keepLatest(followedUp, customerOf.value(object), recordDay(record.toObject()));

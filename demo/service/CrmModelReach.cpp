@@ -114,7 +114,7 @@ bool CrmModel::recordVisibleTo(const QJsonObject& record, const QString& phone) 
     if (!scopesFromOwners_)
         return true;
     const QString author = record.value(QStringLiteral("OwnerID")).toObject().value(QStringLiteral("ID")).toString();
-    if (recordCompanies_.value(record.value(QStringLiteral("ID")).toVariant().toString()) !=
+    if (records_.companyOfRecord(record.value(QStringLiteral("ID")).toVariant().toString()) !=
         companyOf(phone))
         return false;
     if (author == memberOf(phone) || subordinatesOf(phone).contains(author))

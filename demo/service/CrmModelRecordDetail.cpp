@@ -21,12 +21,6 @@ bool CrmModel::writableBy(const QJsonObject& record, const QString& phone) const
     return !rightsFromChart_ || recordVisibleTo(record, phone);
 }
 
-void CrmModel::setActivityRecord(const QJsonObject& record)
-{
-    activityRecords_.insert(record.value(kId).toString(), record);
-    indexRecord(record.value(kId).toString());
-}
-
 void CrmModel::installRecordDetail(ServiceHost& backend)
 {
     route(backend, QString::fromLatin1(kRecordGetPath), [this](const RecordedRequest& request, const QString& phone) {

@@ -86,7 +86,7 @@ CrmModel::Reply CrmModel::recordSaveReply(ServiceHost& backend, const RecordedRe
                 const QString viewer = platform_.phoneOfSession(file);
                 const std::optional<QJsonObject> holder = findRecord(recordId);
                 if (viewer.isEmpty() || !holder ||
-                    recordCompanies_.value(recordId) != companyOf(viewer) ||
+                    records_.companyOfRecord(recordId) != companyOf(viewer) ||
                     (rightsFromChart_ && !recordVisibleTo(*holder, viewer)))
                     return ServiceHost::textReply("您没有权限", "text/plain; charset=utf-8", 403);
                 return ServiceHost::textReply(bytes, "application/octet-stream");
@@ -101,10 +101,7 @@ CrmModel::Reply CrmModel::recordSaveReply(ServiceHost& backend, const RecordedRe
     record.insert(QStringLiteral("File"), pictures);
     if (!sound.isEmpty())
         record.insert(QStringLiteral("Sound"), sound);
-    savedRecordPlace_.insert(record.value(kSavedRecordId).toString(), savedRecordOrder_.size() + 1);
-    setActivityRecord(record);
-    recordCompanies_.insert(record.value(kSavedRecordId).toString(), companyOf(phone));
-    savedRecordOrder_.prepend(record.value(kSavedRecordId).toString());
+    records_.keepSaved(record, companyOf(phone));
     recordActOnRecord(request, phone, kWrote, record);
     return ServiceHost::crmEnvelope(0, QString());
 }
@@ -140,46 +137,6 @@ QJsonObject CrmModel::originOf(const QString& objectId) const
         if (contact.id == objectId)
             return withCustomer(origin("联系人", contact.name, objectId, "2"), contact.accountId, contact.accountName);
     return {};
-}
-
-QJsonArray CrmModel::recordsOf(const QString& objectId) const
-{
-    QJsonArray list;
-    for (const QString& id : recordIdsOf(objectId))
-        list.append(activityRecords_.value(id));
-    return list;
-}
-
-QStringList CrmModel::recordIdsOf(const QString& objectId, qsizetype most) const
-{
-    // Kept under the object still (one may have been moved or removed since it was listed).
-    const auto onObject = [&](const QString& id) {
-        const auto found = activityRecords_.constFind(id);
-        return found != activityRecords_.constEnd()
-               && found->value(QStringLiteral("From")).toObject().value(QStringLiteral("ObjID")).toString() == objectId;
-    };
-    QStringList ids;
-    // Saved ones first (newest first), then those set up front.
-    const QStringList saved = savedRecordsOf_.value(objectId);
-    for (auto id = saved.crbegin(); id != saved.crend() && ids.size() != most; ++id)
-        if (onObject(*id))
-            ids.append(*id);
-    if (ids.size() == most)
-        return ids;
-    QList<QJsonObject> others;
-    for (const QString& id : upFrontRecordsOf_.value(objectId))
-        if (!savedRecordPlace_.contains(id) && onObject(id))
-            others.append(activityRecords_.value(id));
-    const auto detailTime = [](const QJsonObject& record) {
-        return record.value(QStringLiteral("Time")).toObject().value(QStringLiteral("DetailTime")).toString();
-    };
-    std::sort(others.begin(), others.end(), [&](const QJsonObject& a, const QJsonObject& b) {
-        return std::pair(detailTime(b), a.value(kSavedRecordId).toString())
-            < std::pair(detailTime(a), b.value(kSavedRecordId).toString());
-    });
-    for (const QJsonObject& record : std::as_const(others))
-        ids.append(record.value(kSavedRecordId).toString());
-    return ids;
 }
 
 // The time members the service gives every record: the day (its badge),

@@ -157,10 +157,10 @@ QJsonArray CrmModel::objectTimelinePage(bool dynamics, int kind, const QString& 
         return objectActRows(kind, id, skip, rows);
     // Records the user saved (and the data set's) come first, then those a test set for the object.
     const QStringList kept = recordIdsOf(id, skip + rows);
-    const QJsonArray set = objectRecords_.value(teamKey(kind, id));
+    const QJsonArray set = records_.objectRecords(kind, id);
     QJsonArray out;
     for (qsizetype i = skip; i < kept.size() + set.size() && out.size() < rows; ++i)
-        out.append(i < kept.size() ? QJsonValue(activityRecords_.value(kept.at(i))) : set.at(i - kept.size()));
+        out.append(i < kept.size() ? QJsonValue(records_.activityRecord(kept.at(i))) : set.at(i - kept.size()));
     return out;
 }
 
@@ -382,10 +382,10 @@ QJsonObject CrmModel::countedPortrait(const QString& customerId) const
         if (day.isValid() && (!latest.isValid() || day > latest))
             latest = day;
     };
-    for (const QJsonObject& record : activityRecords_)
+    for (const QJsonObject& record : records_.byId())
         if (objects.contains(record.value(QStringLiteral("From")).toObject().value(QStringLiteral("ObjID")).toString()))
             visit(record);
-    for (auto it = objectRecords_.constBegin(); it != objectRecords_.constEnd(); ++it)
+    for (auto it = records_.timelines().constBegin(); it != records_.timelines().constEnd(); ++it)
         if (objects.contains(it.key().section(QLatin1Char(':'), 1)))
             for (const QJsonValue& record : it.value())
                 visit(record.toObject());

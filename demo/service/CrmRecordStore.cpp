@@ -1,14 +1,14 @@
-// The CRM model's activity records wherever it keeps them: by ID
-// (the record detail's and the saved ones) and in the objects' timelines,
-// so that a like, comment or deletion made on a timeline shows in the next
-// summary.
-#include "CrmModel.h"
+// The activity records wherever the service keeps them: by ID (the record
+// detail's and the saved ones) and in the objects' timelines, so that a like,
+// comment or deletion made on a timeline shows in the next summary.
+#include "CrmRecordStore.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QSet>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -16,7 +16,7 @@ const QString kId = QStringLiteral("ID");
 
 } // namespace
 
-void CrmModel::rewriteTimelines(const std::function<QJsonObject(const QJsonObject&)>& change)
+void CrmRecordStore::rewriteTimelines(const std::function<QJsonObject(const QJsonObject&)>& change)
 {
     // A record's place in the feed changes only with its time or author.
     const auto placed = [](const QJsonObject& record) {
@@ -36,7 +36,7 @@ void CrmModel::rewriteTimelines(const std::function<QJsonObject(const QJsonObjec
         indexRecord(id);
 }
 
-bool CrmModel::FeedKey::operator<(const FeedKey& other) const
+bool CrmRecordStore::FeedKey::operator<(const FeedKey& other) const
 {
     // Newest first; of two written in one minute, the one saved later (a
     // saved one before one set up front); then by ID, the greater first.
@@ -47,7 +47,7 @@ bool CrmModel::FeedKey::operator<(const FeedKey& other) const
     return id > other.id;
 }
 
-void CrmModel::indexRecord(const QString& id, const std::optional<QJsonObject>& found)
+void CrmRecordStore::indexRecord(const QString& id, const std::optional<QJsonObject>& found)
 {
     const std::optional<QJsonObject> record = found ? found : findRecord(id);
     if (const auto old = feedKeys_.constFind(id); old != feedKeys_.constEnd()) {
@@ -81,7 +81,7 @@ void CrmModel::indexRecord(const QString& id, const std::optional<QJsonObject>& 
         saved.insert(place, id);
 }
 
-void CrmModel::indexRecords(const QJsonArray& records)
+void CrmRecordStore::indexRecords(const QJsonArray& records)
 {
     // A timeline's record is found as it stands there, unless it is kept by ID too.
     for (const QJsonValue& record : records) {
@@ -91,7 +91,7 @@ void CrmModel::indexRecords(const QJsonArray& records)
     }
 }
 
-std::optional<QJsonObject> CrmModel::findRecord(const QString& id) const
+std::optional<QJsonObject> CrmRecordStore::findRecord(const QString& id) const
 {
     if (id.isEmpty())
         return std::nullopt;
@@ -105,7 +105,7 @@ std::optional<QJsonObject> CrmModel::findRecord(const QString& id) const
     return std::nullopt;
 }
 
-void CrmModel::storeRecord(const QJsonObject& record)
+void CrmRecordStore::storeRecord(const QJsonObject& record)
 {
     const QString id = record.value(kId).toString();
     if (activityRecords_.contains(id))
@@ -118,7 +118,7 @@ void CrmModel::storeRecord(const QJsonObject& record)
     indexRecord(id);
 }
 
-bool CrmModel::removeRecord(const QString& id)
+bool CrmRecordStore::removeRecord(const QString& id)
 {
     bool removed = activityRecords_.remove(id) > 0;
     for (QJsonArray& timeline : objectRecords_)
@@ -131,7 +131,7 @@ bool CrmModel::removeRecord(const QString& id)
     return removed;
 }
 
-QList<QJsonObject> CrmModel::allRecords() const
+QList<QJsonObject> CrmRecordStore::allRecords() const
 {
     QList<QJsonObject> records = activityRecords_.values();
     for (const QJsonArray& timeline : objectRecords_)
@@ -140,7 +140,7 @@ QList<QJsonObject> CrmModel::allRecords() const
     return records;
 }
 
-QList<QJsonObject> CrmModel::recordsOwnedBy(const QString& userId) const
+QList<QJsonObject> CrmRecordStore::recordsOwnedBy(const QString& userId) const
 {
     // A record shows on each object's timeline it was written on, but it is
     // one record of its author's.
@@ -162,15 +162,69 @@ QList<QJsonObject> CrmModel::recordsOwnedBy(const QString& userId) const
     return owned;
 }
 
-QDate CrmModel::recordDay(const QJsonObject& record)
+QDate CrmRecordStore::recordDay(const QJsonObject& record)
 {
     const QJsonObject time = record.value(QStringLiteral("Time")).toObject();
     const QString detail = time.value(QStringLiteral("DetailTime")).toString();
     return QDate::fromString((detail.isEmpty() ? time.value(QStringLiteral("Date")).toString() : detail).left(10), Qt::ISODate);
 }
 
-QJsonObject CrmModel::timelineRecord(const QString& id) const
+QJsonObject CrmRecordStore::timelineRecord(const QString& id) const
 {
     return findRecord(id).value_or(QJsonObject());
 }
 
+void CrmRecordStore::setActivityRecord(const QJsonObject& record)
+{
+    activityRecords_.insert(record.value(kId).toString(), record);
+    indexRecord(record.value(kId).toString());
+}
+
+QJsonArray CrmRecordStore::recordsOf(const QString& objectId) const
+{
+    QJsonArray list;
+    for (const QString& id : recordIdsOf(objectId))
+        list.append(activityRecords_.value(id));
+    return list;
+}
+
+QStringList CrmRecordStore::recordIdsOf(const QString& objectId, qsizetype most) const
+{
+    // Kept under the object still (one may have been moved or removed since it was listed).
+    const auto onObject = [&](const QString& id) {
+        const auto found = activityRecords_.constFind(id);
+        return found != activityRecords_.constEnd()
+               && found->value(QStringLiteral("From")).toObject().value(QStringLiteral("ObjID")).toString() == objectId;
+    };
+    QStringList ids;
+    // Saved ones first (newest first), then those set up front.
+    const QStringList saved = savedRecordsOf_.value(objectId);
+    for (auto id = saved.crbegin(); id != saved.crend() && ids.size() != most; ++id)
+        if (onObject(*id))
+            ids.append(*id);
+    if (ids.size() == most)
+        return ids;
+    QList<QJsonObject> others;
+    for (const QString& id : upFrontRecordsOf_.value(objectId))
+        if (!savedRecordPlace_.contains(id) && onObject(id))
+            others.append(activityRecords_.value(id));
+    const auto detailTime = [](const QJsonObject& record) {
+        return record.value(QStringLiteral("Time")).toObject().value(QStringLiteral("DetailTime")).toString();
+    };
+    std::sort(others.begin(), others.end(), [&](const QJsonObject& a, const QJsonObject& b) {
+        return std::pair(detailTime(b), a.value(kId).toString())
+            < std::pair(detailTime(a), b.value(kId).toString());
+    });
+    for (const QJsonObject& record : std::as_const(others))
+        ids.append(record.value(kId).toString());
+    return ids;
+}
+
+void CrmRecordStore::keepSaved(const QJsonObject& record, const QString& company)
+{
+    const QString id = record.value(kId).toString();
+    savedRecordPlace_.insert(id, savedRecordOrder_.size() + 1);
+    setActivityRecord(record);
+    recordCompanies_.insert(id, company);
+    savedRecordOrder_.prepend(id);
+}
