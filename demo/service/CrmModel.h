@@ -3,6 +3,7 @@
 #include "CrmActLog.h"
 #include "CrmActNotices.h"
 #include "CrmFieldwork.h"
+#include "CrmHomeSummaries.h"
 #include "CrmObjectKinds.h"
 #include "CrmOrgChart.h"
 #include "CrmPaymentStore.h"
@@ -422,11 +423,16 @@ public:
     // {"count"} with the user's unread notices (setNotices).
     static constexpr const char* kHomeSummaryPath = "/rest/tarnFrontPage/summary";
     static constexpr const char* kNoticeCountPath = "/rest/tarnNotice/getNum";
+    // The summaries set and their targets (CrmHomeSummaries).
     void setHomeSummary(const QString& type, const QJsonObject& summary, const QString& scopeId = {},
-                        const QString& phone = {});
-    // The target of the summary set for any user of that scope ID (type "1")
-    // for the period "timeType" ("1" month, "2" quarter, "3" year); "" for none.
-    QString homeTarget(const QString& scopeId, const QString& timeType) const;
+                        const QString& phone = {})
+    {
+        homeSummaries_.setHomeSummary(type, summary, scopeId, phone);
+    }
+    QString homeTarget(const QString& scopeId, const QString& timeType) const
+    {
+        return homeSummaries_.homeTarget(scopeId, timeType);
+    }
     // An empty summary and a count of 0 for anyone: what a signed-in client
     // gets from a back end that scripts neither (replaced by install()).
     static void answerHomeByDefault(ServiceHost& backend);
@@ -451,17 +457,12 @@ public:
     // A user's own feed (`type` "2", CrmModelNotices.cpp): the records owned by `user` (the
     // requester when absent), newest first, or the acts the user did, paged.
     ServiceHost::Reply personalPageReply(bool dynamics, const RecordedRequest& request) const;
-    // A home summary as the CRM service sends it: the three periods'
-    // target, paid amount and count, completion rate; the four boxes'
-    // counts; `isMaster` only when given.
-    struct Period {
-        QString target;
-        QString paidAmount;
-        QString paidCount;
-        QString completeRate;
-    };
+    using Period = CrmHomePeriod;
     static QJsonObject homeSummaryJson(const QList<Period>& periods, const QStringList& noticeCounts,
-                                       const QJsonValue& isMaster = QJsonValue::Undefined);
+                                       const QJsonValue& isMaster = QJsonValue::Undefined)
+    {
+        return CrmHomeSummaries::homeSummaryJson(periods, noticeCounts, isMaster);
+    }
 
     // The heads of the customer and deal detail screens (CrmModelDetailHeads.cpp). A customer's summary answers its record (or list entry: address, coordinates, owner) and, from its deals in list order, their count, the won amount, the payments and the first deal as current; a deal's its record with `Status` ("1" unless set) and its own privilege list when set. "modifyStage", "suspend", "resume" (answering the deal's privileges) and "disable" change the deal; each needs entry 13, 11, 11 and 12 of its list ("1" grants) and is refused with ScriptedError "您没有权限".
     static constexpr const char* kModifyStagePath = "/rest/tarnOpportunity/modifyStage";
@@ -891,7 +892,7 @@ private:
     int savedPayments_ = 0;
     int briefingAnswers_ = 0;
     int briefingComments_ = 0;
-    QHash<QString, QJsonObject> homeSummaries_; // phone|type|scope -> summary
+    CrmHomeSummaries homeSummaries_;
     void installFieldwork(ServiceHost& backend);
     CrmFieldwork fieldwork_;
     // The company of a payment: its deal's.

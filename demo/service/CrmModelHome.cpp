@@ -12,11 +12,6 @@
 
 namespace {
 
-QString homeSummaryKey(const QString& phone, const QString& type, const QString& scopeId)
-{
-    return phone + QLatin1Char('|') + type + QLatin1Char('|') + scopeId;
-}
-
 ServiceHost::Reply homeOk(const QJsonValue& data) { return ServiceHost::crmEnvelope(0, QString(), data); }
 
 } // namespace
@@ -28,51 +23,6 @@ void CrmModel::answerHomeByDefault(ServiceHost& backend)
     backend.onPost(QString::fromLatin1(kNoticeCountPath),
                    [](const RecordedRequest&) { return homeOk(QJsonObject{{QStringLiteral("count"), 0}}); });
     answerFieldworkByDefault(backend);
-}
-
-void CrmModel::setHomeSummary(const QString& type, const QJsonObject& summary, const QString& scopeId,
-                              const QString& phone)
-{
-    homeSummaries_.insert(homeSummaryKey(phone, type, scopeId), summary);
-}
-
-QString CrmModel::homeTarget(const QString& scopeId, const QString& timeType) const
-{
-    const QJsonObject summary = homeSummaries_.value(homeSummaryKey(QString(), QStringLiteral("1"), scopeId));
-    for (const QJsonValue& period : summary.value(QStringLiteral("opportunitySummary")).toArray())
-        if (period.toObject().value(QStringLiteral("timeType")).toString() == timeType)
-            return period.toObject().value(QStringLiteral("target")).toString();
-    return {};
-}
-
-QJsonObject CrmModel::homeSummaryJson(const QList<Period>& periods, const QStringList& noticeCounts,
-                                      const QJsonValue& isMaster)
-{
-    QJsonArray opportunities;
-    for (int i = 0; i < periods.size(); ++i) {
-        const Period& period = periods.at(i);
-        opportunities.append(QJsonObject{
-            {QStringLiteral("timeType"), QString::number(i + 1)},
-            {QStringLiteral("target"), period.target},
-            {QStringLiteral("completeRate"), period.completeRate},
-            {QStringLiteral("paid"), QJsonObject{{QStringLiteral("totalAmountPlan"), period.paidAmount},
-                                                 {QStringLiteral("totalCount"), period.paidCount}}},
-        });
-    }
-    QJsonArray notices;
-    for (int i = 0; i < noticeCounts.size(); ++i)
-        notices.append(QJsonObject{{QStringLiteral("box"), QString::number(i + 1)},
-                                   {QStringLiteral("count"), noticeCounts.at(i)}});
-    QJsonObject summary{
-        {QStringLiteral("opportunitySummary"), opportunities},
-        {QStringLiteral("notice"), notices},
-        {QStringLiteral("records"), QJsonObject{{QStringLiteral("count"), QStringLiteral("0")},
-                                                {QStringLiteral("timestamp"), QStringLiteral("hts1")},
-                                                {QStringLiteral("list"), QJsonArray()}}},
-    };
-    if (!isMaster.isUndefined())
-        summary.insert(QStringLiteral("isMaster"), isMaster);
-    return summary;
 }
 
 void CrmModel::installHome(ServiceHost& backend)
@@ -99,10 +49,7 @@ CrmModel::Reply CrmModel::homeSummaryReply(const RecordedRequest& request, const
     const QJsonObject param = paramOf(request);
     const QString type = param.value(QStringLiteral("type")).toString();
     const QString scopeId = param.value(QStringLiteral("sub")).toObject().value(QStringLiteral("ID")).toString();
-    for (const QString& who : {phone, QString()}) {
-        const auto found = homeSummaries_.constFind(homeSummaryKey(who, type, scopeId));
-        if (found == homeSummaries_.constEnd())
-            continue;
+    if (const std::optional<QJsonObject> found = homeSummaries_.summaryFor(phone, type, scopeId)) {
         QJsonObject summary = *found;
         if (const std::optional<QJsonArray> first =
                 homeFeedFirstPage(type, phone, param.value(QStringLiteral("sub")).toObject()))
