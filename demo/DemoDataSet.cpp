@@ -195,9 +195,8 @@ void DemoDataSet::fillCrm(const ServiceHost& backend)
 
     // Whose lists hold each customer, contact and deal follows its owner and
     // participants for whoever asks, and a customer's life cycle its dates,
-    // both counted at each request (CrmModel::setScopesFromOwners,
-    // setLifeCyclesFromDates); an object's department is its owner's.
-    crm_.setScopesFromOwners(true);
+    // both counted at each request (CrmModel::setLifeCyclesFromDates for the
+    // latter); an object's department is its owner's.
     crm_.setLifeCyclesFromDates(true);
     const auto idsOf = [](const QJsonArray& ids) {
         QStringList out;

@@ -27,7 +27,6 @@ class AccountPlatformModel;
 //
 //   AccountPlatformModel platform;     // users (with isMaster), companies, tokens
 //   CrmModel crm(platform);
-//   crm.setListCounts(CrmModel::Customers, {.all = "12", .own = "5", .rel = "2", .sub = "4", .dept = "3"});
 //   platform.install(backend);
 //   crm.install(backend);
 //
@@ -467,20 +466,19 @@ public:
     // An empty summary and a count of 0 for anyone: what a signed-in client
     // gets from a back end that scripts neither (replaced by install()).
     static void answerHomeByDefault(ServiceHost& backend);
-    // The home feed's further pages (CrmModelHome.cpp): kRecordPagePath and
-    // kDynamicPagePath asked with `type` "1" answer page `page` of the scope
+    // The home feed's further pages (CrmModelHome.cpp): kDynamicPagePath
+    // asked with `type` "1" answers page `page` of the scope
     // (`sub`'s ID, "" for the own view) as set, with the request's `timestamp`
     // sent back; a page not set is an empty one of count "0".
     void setHomeFeedPage(bool dynamics, int page, const QJsonArray& list, const QString& count,
                          const QString& scopeId = {});
     ServiceHost::Reply homeFeedPageReply(bool dynamics, const RecordedRequest& request) const;
-    // With scopes from owners the record feed (`type` "1") is built at each
+    // The record feed (`type` "1") is built at each
     // request from every record kept (saved ones, the data set's, those set
     // on a timeline): those the asker or someone below her in the org chart
     // wrote in her company, within `sub`, newest first, `rows` a page
     // (kHomeDynamicsPage when the request names none), as they stand now
-    // (likes, comments). It replaces the summary's "records" and the pages
-    // set with setHomeFeedPage() for records.
+    // (likes, comments), in place of the summary's "records".
     QJsonArray homeFeedRecords(const QString& phone, const QJsonObject& sub, int page,
                                int rows) const;
     // When set, the unread notices of the four boxes of the user of a phone:
@@ -588,10 +586,8 @@ public:
     // notice paths, for a service that installs those models itself (the demo).
     void setStandIns(bool standIns) { standIns_ = standIns; }
 
-    void setListCounts(int objType, const ListCounts& counts);
-    ListCounts listCounts(int objType) const;
 
-    // --- Reach (CrmModelReach.cpp). On, the lists of customers, deals and
+    // --- Reach (CrmModelReach.cpp). The lists of customers, deals and
     // contacts and their counts follow each object's owner and participants
     // (its team when one is set, else the owner and participants it was set
     // with) for the asking user at each request: scope "1" holds what the
@@ -600,15 +596,12 @@ public:
     // left out), "7" (or none) all three; `sub` narrows to a person ("Type"
     // "1"), a department ("2") or a department with those below it ("3"),
     // "ID" "0" standing for the user's own department, each by the owner's
-    // department. The set scopes, departments and counts are left unread.
-    void setScopesFromOwners(bool on) { scopesFromOwners_ = on; }
-    bool scopesFromOwners() const { return scopesFromOwners_; }
-    // With scopes from owners a record is also deletable ("CanDel" "1") by its
+    // department.
+    // A record is deletable ("CanDel" "1") by its
     // author alone, whoever asks: `records` as the user of `phone` is shown them.
     QJsonArray recordsShownTo(const QJsonArray& records, const QString& phone) const;
-    // With scopes from owners the home page's records are those the user, a
-    // manager's people wrote, or written on a customer, deal or contact on
-    // the user's lists; else every one.
+    // The home page's records are those the user, a manager's people wrote,
+    // or written on a customer, deal or contact on the user's lists.
     bool recordVisibleTo(const QJsonObject& record, const QString& phone) const;
     QList<Customer> customers() const { return customers_; }
     QList<Colleague> colleagues() const { return colleagues_; }
@@ -826,7 +819,7 @@ private:
     Reply listCountsReply(int objType, const QString& phone) const;
     ListCounts countedListCounts(int objType, const QString& phone) const; // CrmModelReach.cpp
     // Whether an object is on the user's list of `scope` within `sub`: by its
-    // team with scopes from owners, else by the scopes and department it was set with.
+    // team (listedFor); the scopes and department it was set with are not read.
     bool onList(const QString& phone, const Team& team, const QStringList& setScopes, const QString& setDeptId,
                 const QString& scope, const QJsonObject& sub) const;
     bool isMaster(const QString& phone) const;
@@ -993,7 +986,6 @@ private:
     Reply dealStatusChange(const QString& operation, const RecordedRequest& request);
     QHash<QString, QString> dealStatus_; QHash<QString, QJsonArray> objectPrivileges_; QHash<QString, QJsonArray> stalledFrom_; QHash<QString, QJsonObject> customerFigures_;
     AccountPlatformModel& platform_;
-    QHash<int, ListCounts> counts_;
     QHash<QString, QList<QPair<int, QString>>> failures_; // path -> scripted refusals
     QHash<QString, int> delays_;
     QList<Department> departments_;
@@ -1062,7 +1054,6 @@ private:
     QHash<QString, QJsonObject> homeFeedPages_; // records|dynamics|scope|page -> {list, count}
     std::function<QList<int>(const QString& phone)> noticeCounter_;
     bool standIns_ = true;
-    bool scopesFromOwners_ = false;
     bool lifeCyclesFromDates_ = false;
     bool rightsFromChart_ = false;
     bool briefingFiguresCounted_ = false;

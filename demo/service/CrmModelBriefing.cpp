@@ -291,9 +291,8 @@ QJsonObject CrmModel::briefingShown(const Briefing& briefing, const QString& use
                                                  ? QStringLiteral("1")
                                                  : QStringLiteral("0"));
     // Only its author deletes a briefing, whoever asks.
-    if (scopesFromOwners_)
-        shown.insert(QStringLiteral("CanDel"), briefingOwnerOf(briefing) == userId && !userId.isEmpty() ? QStringLiteral("1")
-                                                                                                       : QStringLiteral("0"));
+    shown.insert(QStringLiteral("CanDel"),
+                 briefingOwnerOf(briefing) == userId && !userId.isEmpty() ? QStringLiteral("1") : QStringLiteral("0"));
     const QDate first = briefingKeyDate(briefing.period);
     if (briefingFiguresCounted_) {
         const QJsonObject counted = countedBriefingFigures(briefingOwnerOf(briefing), briefing.kind, first);

@@ -130,7 +130,7 @@ CrmModel::Reply CrmModel::homeSummaryReply(const RecordedRequest& request, const
 std::optional<QJsonArray> CrmModel::homeFeedFirstPage(const QString& type, const QString& phone,
                                                       const QJsonObject& sub) const
 {
-    if (type == QLatin1String("1") && scopesFromOwners_)
+    if (type == QLatin1String("1"))
         return recordsShownTo(homeFeedRecords(phone, sub, 1, kHomeDynamicsPage), phone);
     if (type != QLatin1String("2") || !dynamicsFromActs_)
         return std::nullopt;
@@ -217,7 +217,7 @@ CrmModel::Reply CrmModel::homeFeedPageReply(bool dynamics, const RecordedRequest
     const QJsonObject param = paramOf(request);
     const QString scopeId = param.value(QStringLiteral("sub")).toObject().value(QStringLiteral("ID")).toString();
     const int page = param.value(QStringLiteral("page")).toString().toInt();
-    if (!dynamics && scopesFromOwners_) {
+    if (!dynamics) {
         const QJsonArray list = recordsShownTo(
             homeFeedRecords(userOf(request), param.value(QStringLiteral("sub")).toObject(), page,
                             param.value(QStringLiteral("rowsPerPage")).toVariant().toString().toInt()),

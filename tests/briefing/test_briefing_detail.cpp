@@ -48,7 +48,8 @@ QJsonObject person(const QString& id, const QString& name) { return QJsonObject{
 class BriefingDetail : public BriefingAppTest {
 protected:
     // "b1": the manager's, deletable, with a colleague's comment, the
-    // manager's own and a second colleague comment; "b2" a bare one.
+    // manager's own and a second colleague comment; "b2" a bare one the
+    // salesperson wrote, which the manager may read but not delete.
     void seed(bool likes = false)
     {
         me = idOf(kManager);
@@ -66,8 +67,7 @@ protected:
                         {"Content", "好的"}, {"Time", "10:40"}}});
         if (likes)
             first.record.insert("Like", QJsonArray{person(colleague, colleagueName)});
-        CrmModel::Briefing second = briefingBy(QStringLiteral("b2"), kManager);
-        second.record.insert("CanDel", "0");
+        CrmModel::Briefing second = briefingBy(QStringLiteral("b2"), kSalesperson);
         second.record.insert("Date", kToday);
         second.record.insert("SumType", "day");
         crm.setBriefings({first, second});

@@ -6,6 +6,7 @@
 #include "DriveRunner.h"
 #include "FakeBackend.h"
 #include "ImModel.h"
+#include "ScriptedListCounts.h"
 
 #include <QColor>
 #include <QDir>
@@ -36,10 +37,11 @@ protected:
         platform.addUser(manager);
         platform.addMembership(kManager, kCompany);
         platform.install(backend);
-        crm.setListCounts(CrmModel::Contacts, {QStringLiteral("40"), QStringLiteral("11"), QStringLiteral("8"),
-                                               QStringLiteral("21"), QStringLiteral("5")});
+        listCounts.set(CrmModel::Contacts, {QStringLiteral("40"), QStringLiteral("11"), QStringLiteral("8"),
+                                            QStringLiteral("21"), QStringLiteral("5")});
         crm.setContacts(CrmModel::sampleContacts());
         crm.install(backend);
+        listCounts.install(backend);
         // The message centre asks for its conversations once signed in.
         im.install(backend);
     }
@@ -78,6 +80,7 @@ protected:
     FakeBackend backend;
     AccountPlatformModel platform;
     CrmModel crm{platform};
+    ScriptedListCounts listCounts;
     ImModel im;
     DriveRunner runner{backend};
 };

@@ -7,6 +7,7 @@
 #include "DriveRunner.h"
 #include "FakeBackend.h"
 #include "ImModel.h"
+#include "ScriptedListCounts.h"
 
 #include <QDate>
 #include <QJsonDocument>
@@ -39,8 +40,8 @@ protected:
         platform.addUser(manager);
         platform.addMembership(kUser, kCompany);
         im.installWith(platform, backend);
-        crm.setListCounts(CrmModel::Customers, {QStringLiteral("12"), QStringLiteral("5"), QStringLiteral("2"),
-                                                QStringLiteral("4"), QStringLiteral("3")});
+        listCounts.set(CrmModel::Customers, {QStringLiteral("12"), QStringLiteral("5"), QStringLiteral("2"),
+                                             QStringLiteral("4"), QStringLiteral("3")});
         QList<CrmModel::Customer> customers = CrmModel::numberedCustomers(3);
         customers[0].scopes = {QStringLiteral("1")};
         customers[1].scopes = {QStringLiteral("1")};
@@ -57,6 +58,7 @@ protected:
                                            {"HXurl", "https://hx.example.com/h"},
                                            {"TTurl", "https://tt.example.com/t"}});
         crm.install(backend);
+        listCounts.install(backend);
         analyses.install(backend);
     }
     DriveRun runScript(const char* name)
@@ -68,6 +70,7 @@ protected:
     AccountPlatformModel platform;
     ImModel im;
     CrmModel crm{platform};
+    ScriptedListCounts listCounts;
     CrmAnalysesModel analyses;
     DriveRunner runner{backend};
 };

@@ -219,12 +219,21 @@ TEST_F(PersonalFeed, RecordsShowByDayTheLaterFirstWithTheirHeaders)
     EXPECT_TRUE(r1->posterReplies() && r1->posterReplies()->isEmpty());
     EXPECT_TRUE(r1->posterFavour() && r1->posterFavour()->isEmpty());
     EXPECT_EQ(r1->location(), QStringLiteral(""));
-    // Only the deletable record shows its delete button.
+    // The user's own records are the user's to delete.
     EXPECT_FALSE(cellOf(screen, QStringLiteral("r3"))->delButton()->isHidden());
-    EXPECT_TRUE(cellOf(screen, QStringLiteral("r1"))->delButton()->isHidden());
+    EXPECT_FALSE(cellOf(screen, QStringLiteral("r1"))->delButton()->isHidden());
     screen->tableView()->setContentOffset(QPointF(0, 0));
     pump(50);
     ScreenDriver::screenshot(QStringLiteral("personal-feed-records.png"));
+}
+
+TEST_F(PersonalFeed, AColleaguesRecordShowsNoDeleteButton)
+{
+    Screen* screen = open(0, kColleague, QStringLiteral("李四的记录"));
+    ASSERT_NE(screen, nullptr);
+    ASSERT_EQ(screen->feed().tableDataSource.size(), 1);
+    ASSERT_NE(cellOf(screen, QStringLiteral("l1")), nullptr);
+    EXPECT_TRUE(cellOf(screen, QStringLiteral("l1"))->delButton()->isHidden());
 }
 
 TEST_F(PersonalFeed, PagesCarryTheLastTimestampAndAnOvertakenPageIsDropped)

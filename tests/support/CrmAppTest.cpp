@@ -39,18 +39,19 @@ void CrmAppTest::SetUp()
     platform.addUser(kSalesperson, kPassword, QStringLiteral("赵销售"));
     platform.addMembership(kManager, kCompany);
     platform.addMembership(kSalesperson, kCompany);
-    crm.setListCounts(CrmModel::Customers, {QStringLiteral("12"), QStringLiteral("5"), QStringLiteral("2"),
-                                            QStringLiteral("4"), QStringLiteral("3")});
-    crm.setListCounts(CrmModel::Deals, {QStringLiteral("30"), QStringLiteral("9"), QStringLiteral("6"),
-                                        QStringLiteral("15"), QStringLiteral("7")});
-    crm.setListCounts(CrmModel::Contacts, {QStringLiteral("40"), QStringLiteral("11"), QStringLiteral("8"),
-                                           QStringLiteral("21"), QStringLiteral("5")});
+    listCounts.set(CrmModel::Customers, {QStringLiteral("12"), QStringLiteral("5"), QStringLiteral("2"),
+                                         QStringLiteral("4"), QStringLiteral("3")});
+    listCounts.set(CrmModel::Deals, {QStringLiteral("30"), QStringLiteral("9"), QStringLiteral("6"),
+                                     QStringLiteral("15"), QStringLiteral("7")});
+    listCounts.set(CrmModel::Contacts, {QStringLiteral("40"), QStringLiteral("11"), QStringLiteral("8"),
+                                        QStringLiteral("21"), QStringLiteral("5")});
 }
 
 void CrmAppTest::signIn(const QString& phone)
 {
     platform.install(backend);
     crm.install(backend);
+    listCounts.install(backend);
     installMoreServices();
     restart();
     ASSERT_TRUE(pumpUntil([this] { return driver.findByText(QStringLiteral("登录")) != nullptr; }));

@@ -2,6 +2,7 @@
 
 #include "AccountPlatformModel.h"
 #include "CrmModel.h"
+#include "ScriptedListCounts.h"
 #include "WholeAppTest.h"
 
 #include <QPointer>
@@ -53,4 +54,6 @@ protected:
 
     AccountPlatformModel platform;
     CrmModel crm{platform};
+    // The scope menus' numbers, scripted around the model.
+    ScriptedListCounts listCounts;
 };

@@ -6,6 +6,7 @@
 #include "DriveRunner.h"
 #include "FakeBackend.h"
 #include "ImModel.h"
+#include "ScriptedListCounts.h"
 
 #include <QString>
 #include <utility>
@@ -42,11 +43,12 @@ protected:
         platform.addMembership(kManager, kCompany);
         platform.addMembership(kSalesperson, kCompany);
         im.installWith(platform, backend);
-        crm.setListCounts(CrmModel::Customers, {QStringLiteral("12"), QStringLiteral("5"), QStringLiteral("2"),
-                                                QStringLiteral("4"), QStringLiteral("3")});
-        crm.setListCounts(CrmModel::Deals, {QStringLiteral("30"), QStringLiteral("9"), QStringLiteral("6"),
-                                            QStringLiteral("15"), QStringLiteral("7")});
+        listCounts.set(CrmModel::Customers, {QStringLiteral("12"), QStringLiteral("5"), QStringLiteral("2"),
+                                             QStringLiteral("4"), QStringLiteral("3")});
+        listCounts.set(CrmModel::Deals, {QStringLiteral("30"), QStringLiteral("9"), QStringLiteral("6"),
+                                         QStringLiteral("15"), QStringLiteral("7")});
         crm.install(backend);
+        listCounts.install(backend);
     }
     DriveRun runScript(const char* name)
     {
@@ -70,6 +72,8 @@ protected:
     AccountPlatformModel platform;
     ImModel im;
     CrmModel crm{platform};
+    // The scope menus' numbers, scripted around the model.
+    ScriptedListCounts listCounts;
     DriveRunner runner{backend};
 
 private:
