@@ -7,6 +7,7 @@
 #include "DemoCalls.h"
 #include "DemoDataFiles.h"
 #include "DemoJournal.h"
+#include "DemoJsonFields.h"
 
 #include "RecordedRequest.h"
 
@@ -28,11 +29,7 @@ const QString kCallRinging = QStringLiteral("0");
 const QString kCallTalking = QStringLiteral("1");
 const QString kCallHungUp = QStringLiteral("2");
 
-QString textOf(const QJsonObject& object, const char* key)
-{
-    const QJsonValue value = object.value(QLatin1String(key));
-    return value.isString() ? value.toString() : value.isDouble() ? QString::number(value.toInteger()) : QString();
-}
+using DemoJsonFields::text;
 
 // A part name "members[ID]" or "phones[NAME]": its kind and its key.
 bool splitPart(const QString& name, QString* kind, QString* key)
@@ -71,15 +68,15 @@ AccountPlatformModel::User callerOf(AccountPlatformModel& platform, const QStrin
 // the account of their number ("" for a number the demo does not know).
 QString memberOf(const QJsonObject& person, const QJsonArray& colleagues, AccountPlatformModel& platform)
 {
-    const QString id = textOf(person, "member_id");
+    const QString id = text(person, "member_id");
     if (!id.isEmpty() && id != QLatin1String("0"))
         return id;
-    const QString mobile = textOf(person, "mobile");
+    const QString mobile = text(person, "mobile");
     if (mobile.isEmpty())
         return {};
     for (const QJsonValue& value : colleagues)
-        if (textOf(value.toObject(), "mobile") == mobile)
-            return textOf(value.toObject(), "id");
+        if (text(value.toObject(), "mobile") == mobile)
+            return text(value.toObject(), "id");
     return platform.hasUser(mobile) ? platform.user(mobile).muid : QString();
 }
 
@@ -94,11 +91,11 @@ QJsonObject DemoCalls::callParticipant(const QString& memberId, const QString& n
 {
     for (const QJsonValue& value : files_.company().value(QStringLiteral("colleagues")).toArray()) {
         const QJsonObject colleague = value.toObject();
-        const bool same = memberId.isEmpty() ? !name.isEmpty() && textOf(colleague, "name") == name
-                                             : textOf(colleague, "id") == memberId;
+        const bool same = memberId.isEmpty() ? !name.isEmpty() && text(colleague, "name") == name
+                                             : text(colleague, "id") == memberId;
         if (same)
-            return callPerson(textOf(colleague, "id"), textOf(colleague, "name"),
-                               mobile.isEmpty() ? textOf(colleague, "mobile") : mobile, false);
+            return callPerson(text(colleague, "id"), text(colleague, "name"),
+                               mobile.isEmpty() ? text(colleague, "mobile") : mobile, false);
     }
     return callPerson(QString(), name, mobile, false);
 }
@@ -147,12 +144,12 @@ void DemoCalls::startCall(ServiceHost& backend, const QString& session, const Re
         // call as the caller's own list shows them.
         call.talkId = talkId.toLongLong();
         for (const QJsonValue& value : im_.talkRecords()) {
-            if (textOf(value.toObject(), "talk_id") != talkId)
+            if (text(value.toObject(), "talk_id") != talkId)
                 continue;
             const QJsonObject seen = im_.talkSeenBy(value.toObject(), caller.muid);
             for (const QJsonValue& person : seen.value(QStringLiteral("linker")).toArray())
-                called.append(callParticipant(textOf(person.toObject(), "member_id"), textOf(person.toObject(), "name"),
-                                              textOf(person.toObject(), "mobile")));
+                called.append(callParticipant(text(person.toObject(), "member_id"), text(person.toObject(), "name"),
+                                              text(person.toObject(), "mobile")));
         }
     } else {
         for (const QJsonValue& value : im_.talkRecords())
@@ -192,10 +189,10 @@ void DemoCalls::ring(ServiceHost& backend, const QString& session, const QList<Q
     QJsonArray linker = calls_[session].log.value(QStringLiteral("linker")).toArray();
     QStringList ringing;
     for (const QJsonObject& called : people) {
-        const QString mobile = textOf(called, "mobile");
+        const QString mobile = text(called, "mobile");
         bool known = false;
         for (qsizetype i = 0; i < linker.size(); ++i) {
-            if (textOf(linker.at(i).toObject(), "mobile") != mobile)
+            if (text(linker.at(i).toObject(), "mobile") != mobile)
                 continue;
             // Called again after hanging up: rings again.
             QJsonObject person = linker.at(i).toObject();
@@ -228,7 +225,7 @@ void DemoCalls::setCallState(ServiceHost& backend, const QString& session, const
         QJsonObject person = people.at(i).toObject();
         // Only a ringing phone is picked up: a person hung up before the
         // answer does not join after all.
-        if (textOf(person, "mobile") != mobile || (state == kCallTalking && textOf(person, "type") != kCallRinging))
+        if (text(person, "mobile") != mobile || (state == kCallTalking && text(person, "type") != kCallRinging))
             continue;
         person.insert(QStringLiteral("type"), state);
         people.replace(i, person);
@@ -272,7 +269,7 @@ void DemoCalls::endCall(const QString& session)
         const QJsonObject person = value.toObject();
         if (person.value(QStringLiteral("is_caller")).toInteger() == 1)
             continue;
-        const QString memberId = textOf(person, "member_id");
+        const QString memberId = text(person, "member_id");
         QJsonObject called{{"mobile", person.value(QStringLiteral("mobile"))}};
         if (memberId.isEmpty() || memberId == QLatin1String("0"))
             called.insert(QStringLiteral("name"), person.value(QStringLiteral("name")));
@@ -296,18 +293,18 @@ void DemoCalls::keepCall(const QJsonObject& act)
     // first in its history, above a redialled record's earlier ones (as the
     // caller saw them); the others of the call see it from their side.
     const qint64 talkId = act.value(QStringLiteral("talk")).toInteger();
-    const QString caller = textOf(act, "caller");
+    const QString caller = text(act, "caller");
     const qint64 started = act.value(QStringLiteral("started")).toInteger();
     QJsonArray people;
     for (const QJsonValue& value : act.value(QStringLiteral("people")).toArray()) {
         const QJsonObject called = value.toObject();
-        const QString memberId = textOf(called, "member");
+        const QString memberId = text(called, "member");
         QJsonObject entry{{"name", called.value(QStringLiteral("name"))}, {"mobile", called.value(QStringLiteral("mobile"))}};
         if (!memberId.isEmpty()) {
-            const QJsonObject person = callParticipant(memberId, QString(), textOf(called, "mobile"));
+            const QJsonObject person = callParticipant(memberId, QString(), text(called, "mobile"));
             entry.insert(QStringLiteral("name"), person.value(QStringLiteral("name")));
-            if (textOf(person, "member_id") != QLatin1String("0"))
-                entry.insert(QStringLiteral("member_id"), textOf(person, "member_id"));
+            if (text(person, "member_id") != QLatin1String("0"))
+                entry.insert(QStringLiteral("member_id"), text(person, "member_id"));
         }
         people.append(entry);
     }

@@ -2,6 +2,7 @@
 // (every list a file must have, no field the service works out typed beside
 // its objects, a demo account), and the people placed in the org chart.
 #include "DemoDataFiles.h"
+#include "DemoJsonFields.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,16 +11,8 @@
 
 namespace {
 
-QString text(const QJsonObject& object, const char* key)
-{
-    const QJsonValue value = object.value(QLatin1String(key));
-    return value.isDouble() ? QString::number(value.toInteger()) : value.toString();
-}
-
-QJsonArray list(const QJsonObject& object, const char* key)
-{
-    return object.value(QLatin1String(key)).toArray();
-}
+using DemoJsonFields::list;
+using DemoJsonFields::text;
 
 QJsonObject colleagueIn(const QJsonArray& colleagues, const QString& id)
 {

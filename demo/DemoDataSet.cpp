@@ -1,4 +1,5 @@
 #include "DemoDataSet.h"
+#include "DemoJsonFields.h"
 
 #include "DiscussionModel.h"
 #include "WeChatModel.h"
@@ -7,20 +8,8 @@
 #include <QJsonArray>
 #include <QRegularExpression>
 
-namespace {
-
-QString text(const QJsonObject& object, const char* key)
-{
-    const QJsonValue value = object.value(QLatin1String(key));
-    return value.isDouble() ? QString::number(value.toInteger()) : value.toString();
-}
-
-QJsonArray list(const QJsonObject& object, const char* key)
-{
-    return object.value(QLatin1String(key)).toArray();
-}
-
-} // namespace
+using DemoJsonFields::list;
+using DemoJsonFields::text;
 
 DemoDataSet::DemoDataSet() = default;
 
@@ -67,12 +56,6 @@ void DemoDataSet::install(ServiceHost& backend)
                 routesServedTwice_.append(QStringLiteral("%1 (%2, %3)").arg(route, earlier, routeOwner_));
             owners.insert(route, routeOwner_);
         });
-    // The fixtures' stand-ins and canned answers for paths another model
-    // serves are left out: the analyses' department picker (the company's
-    // departments and colleagues answer it), the CRM model's stand-ins for
-    // the profile and notice models.
-    analyses_.setServesDepartments(false);
-    crm_.setStandIns(false);
     routeOwner_ = QStringLiteral("demo");
     calendar_.settleDataSetToday();
     calendar_.moveDatesToDataSetToday(files_);
@@ -194,10 +177,8 @@ void DemoDataSet::fillCrm(const ServiceHost& backend)
     crm_.setUserDepartment(phone, text(files_.company(), "userDepartment"));
 
     // Whose lists hold each customer, contact and deal follows its owner and
-    // participants for whoever asks, and a customer's life cycle its dates,
-    // both counted at each request (CrmModel::setLifeCyclesFromDates for the
-    // latter); an object's department is its owner's.
-    crm_.setLifeCyclesFromDates(true);
+    // participants for whoever asks, counted at each request; an object's
+    // department is its owner's.
     const auto idsOf = [](const QJsonArray& ids) {
         QStringList out;
         for (const QJsonValue& id : ids)
@@ -228,7 +209,7 @@ void DemoDataSet::fillCrm(const ServiceHost& backend)
         customers.append({.id = text(c, "id"), .name = text(c, "name"), .address = text(c, "address"),
                           .lat = text(c, "lat"), .lng = text(c, "lng"), .thumb = QString(), .created = text(c, "created"),
                           .ownerId = owner, .ownerName = people_.colleagueName(owner), .scopes = {},
-                          .deptId = crm_.colleagueDepartment(owner), .cycleType = {}});
+                          .deptId = crm_.colleagueDepartment(owner)});
         createdOn.insert(text(c, "id"), text(c, "created"));
         places.append({text(c, "name"), text(c, "address"), text(c, "lat"), text(c, "lng")});
         QJsonObject record{{"ID", text(c, "id")}, {"Name", text(c, "name")}, {"Address", text(c, "address")},
@@ -244,10 +225,6 @@ void DemoDataSet::fillCrm(const ServiceHost& backend)
     }
     crm_.setCustomers(customers);
     crm_.setPlaces(places);
-    // Each customer's portrait is made from its deals, records, contacts and
-    // payments at each request.
-    crm_.setPortraitsCounted(true);
-    crm_.setSavedCustomersListed(true);
 
     // A customer's contacts are those whose customer it is (CrmModel::objectContacts).
     QList<CrmModel::Contact> contacts;
@@ -358,7 +335,7 @@ void DemoDataSet::fillBriefings(const ServiceHost& backend)
             continue;
         const QDateTime written = calendar_.laidDownTime(due);
         // Its counters are counted for its owner and period at each request,
-        // as the editor's figures are (CrmModel::setBriefingFiguresCounted).
+        // as the editor's figures are (CrmModel::countedBriefingFigures).
         QJsonObject record;
         QJsonArray comments;
         for (const QJsonValue& c : list(b, "comments")) {
@@ -400,5 +377,4 @@ void DemoDataSet::fillBriefings(const ServiceHost& backend)
         briefings.append({record, kind, period, QString()});
     }
     crm_.setBriefings(briefings);
-    crm_.setBriefingFiguresCounted(true);
 }

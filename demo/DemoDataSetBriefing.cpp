@@ -1,6 +1,6 @@
 // The data summary's department sums of the demo data set: counted from the
 // company at each request, as a briefing's counters and the editor's figures
-// are (CrmModel::setBriefingFiguresCounted); briefingSums.json types none.
+// are (CrmModel::countedBriefingFigures); briefingSums.json types none.
 #include "DemoDataSet.h"
 
 #include <QDate>

@@ -5,6 +5,7 @@
 // titles of both kinds, worked out from the rankings, each in its holder's
 // department; every colleague's check-ins; the invitation and the notices.
 #include "DemoDataSet.h"
+#include "DemoJsonFields.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -15,11 +16,7 @@
 
 namespace {
 
-QString profileText(const QJsonObject& object, const char* key)
-{
-    const QJsonValue value = object.value(QLatin1String(key));
-    return value.isDouble() ? QString::number(value.toInteger()) : value.toString();
-}
+using DemoJsonFields::text;
 
 // The period an honour of `timeType` ("1" week, "2" month, "3" quarter,
 // "4" year) awarded on `awarded` (the day after its period) is for, as the
@@ -48,10 +45,10 @@ QString honourTerm(const QString& timeType, const QDate& awarded)
 
 void DemoDataSet::fillProfile(ServiceHost& backend)
 {
-    const auto departmentOf = [this](const QString& id) { return profileText(people_.colleague(id), "dept"); };
+    const auto departmentOf = [this](const QString& id) { return text(people_.colleague(id), "dept"); };
     QHash<QString, QJsonObject> extra;
     for (const QJsonValue& value : files_.profileData().value(QStringLiteral("users")).toArray())
-        extra.insert(profileText(value.toObject(), "ID"), value.toObject());
+        extra.insert(text(value.toObject(), "ID"), value.toObject());
     // The honour titles of each person and kind are the top and the bottom
     // places of the rankings of the periods that have ended, worked out from
     // the payments at each request; the newest praise is the one the
@@ -69,7 +66,7 @@ void DemoDataSet::fillProfile(ServiceHost& backend)
     // Every colleague has a profile: company.json's person, with what
     // profile.json adds of them.
     for (const QJsonValue& value : files_.company().value(QStringLiteral("colleagues")).toArray()) {
-        const QString id = profileText(value.toObject(), "id");
+        const QString id = text(value.toObject(), "id");
         QJsonObject user = people_.profileOf(backend, id);
         QJsonObject more = extra.value(id);
         const QString card = more.take(QStringLiteral("wmpUrl")).toString();
@@ -104,8 +101,8 @@ void DemoDataSet::fillProfile(ServiceHost& backend)
     QList<std::pair<QString, QString>> own; // ID, phone
     for (const char* account : {"account", "unboundAccount"}) {
         const QJsonObject entry = files_.company().value(QLatin1String(account)).toObject();
-        if (!profileText(entry, "muid").isEmpty())
-            own.append({profileText(entry, "muid"), profileText(entry, "phone")});
+        if (!text(entry, "muid").isEmpty())
+            own.append({text(entry, "muid"), text(entry, "phone")});
     }
     const auto showOwnTraces = [this, own] {
         for (const auto& [id, phone] : own) {
@@ -156,7 +153,7 @@ void DemoDataSet::fillProfile(ServiceHost& backend)
         }
         for (const QJsonValue& person : files_.company().value(QStringLiteral("colleagues")).toArray()) {
             QJsonObject notice = value.toObject();
-            notice.insert(QStringLiteral("To"), profileText(person.toObject(), "id"));
+            notice.insert(QStringLiteral("To"), text(person.toObject(), "id"));
             notices_.addNotice(notice);
         }
     }
@@ -195,7 +192,7 @@ void DemoDataSet::fillColleagueTraces()
         QList<QJsonObject> found;
         for (const QJsonValue& value : customers) {
             const QJsonObject c = value.toObject();
-            bool theirs = people.contains(profileText(c, "ownerId"));
+            bool theirs = people.contains(text(c, "ownerId"));
             for (const QJsonValue& other : c.value(QStringLiteral("relUserIds")).toArray())
                 theirs = theirs || people.contains(other.toString());
             if (theirs)
@@ -207,18 +204,18 @@ void DemoDataSet::fillColleagueTraces()
     constexpr int kDays = 6;
     constexpr int kYear = 355;
     const QJsonArray colleagues = files_.company().value(QStringLiteral("colleagues")).toArray();
-    const QString self = profileText(files_.company().value(QStringLiteral("account")).toObject(), "muid");
+    const QString self = text(files_.company().value(QStringLiteral("account")).toObject(), "muid");
     for (qsizetype n = 0; n < colleagues.size(); ++n) {
         const QJsonObject person = colleagues.at(n).toObject();
-        const QString id = profileText(person, "id");
+        const QString id = text(person, "id");
         if (listed.contains(id) || id == self)
             continue;
         QList<QJsonObject> places = customersOf({id});
         if (places.isEmpty()) {
             QStringList department;
             for (const QJsonValue& other : colleagues)
-                if (profileText(other.toObject(), "deptId") == profileText(person, "deptId"))
-                    department.append(profileText(other.toObject(), "id"));
+                if (text(other.toObject(), "deptId") == text(person, "deptId"))
+                    department.append(text(other.toObject(), "id"));
             places = customersOf(department);
         }
         if (places.isEmpty())
@@ -237,7 +234,7 @@ void DemoDataSet::fillColleagueTraces()
             // Before their own customers came, at the company's of that day.
             const auto madeBy = [&on](QList<QJsonObject> found) {
                 found.removeIf([&on](const QJsonObject& c) {
-                    return QDate::fromString(profileText(c, "created"), Qt::ISODate) > on;
+                    return QDate::fromString(text(c, "created"), Qt::ISODate) > on;
                 });
                 return found;
             };
@@ -253,9 +250,9 @@ void DemoDataSet::fillColleagueTraces()
             // A morning visit, each person at a time of their own.
             const QDateTime when = calendar_.dataSetTime(day, DemoCalendar::colleagueVisitClock(n, day));
             traces.append(QJsonObject{{"ID", QStringLiteral("t%1-%2").arg(id).arg(day)},
-                                      {"AddrName", profileText(place, "name")},
-                                      {"Address", profileText(place, "address")},
-                                      {"AccountID", profileText(place, "id")},
+                                      {"AddrName", text(place, "name")},
+                                      {"Address", text(place, "address")},
+                                      {"AccountID", text(place, "id")},
                                       {"CanDel", 0},
                                       {"Time", QJsonObject{{"Date", when.toString(QStringLiteral("yyyy-MM-dd HH:mm:00"))},
                                                            {"Time", when.toString(QStringLiteral("HH:mm"))},
@@ -264,10 +261,10 @@ void DemoDataSet::fillColleagueTraces()
         crm_.setTraces(id, traces);
         // The second account's own list is its person's.
         const QJsonObject second = files_.company().value(QStringLiteral("unboundAccount")).toObject();
-        if (profileText(second, "muid") == id) {
+        if (text(second, "muid") == id) {
             for (QJsonObject& trace : traces)
                 trace.insert(QStringLiteral("CanDel"), 1);
-            crm_.setTraces(profileText(second, "phone"), traces);
+            crm_.setTraces(text(second, "phone"), traces);
         }
     }
 }

@@ -5,6 +5,7 @@
 #include "DemoHome.h"
 #include "DemoCalendar.h"
 #include "DemoDataFiles.h"
+#include "DemoJsonFields.h"
 #include "DemoPeople.h"
 
 #include <QDate>
@@ -43,11 +44,7 @@ QJsonObject DemoHome::withOrigin(QJsonObject record) const
 
 namespace {
 
-QString fieldText(const QJsonObject& object, const char* key)
-{
-    const QJsonValue value = object.value(QLatin1String(key));
-    return value.isDouble() ? QString::number(value.toInteger()) : value.toString();
-}
+using DemoJsonFields::text;
 
 // A data-set time: "yyyy-MM-dd HH:mm[:ss]", or a day alone (its morning).
 QDateTime timeOf(const QString& text)
@@ -59,26 +56,26 @@ QDateTime timeOf(const QString& text)
     return day.isValid() ? QDateTime(day, QTime(9, 0)) : QDateTime();
 }
 
-QString personId(const QJsonValue& person) { return fieldText(person.toObject(), "ID"); }
+QString personId(const QJsonValue& person) { return text(person.toObject(), "ID"); }
 
 // A record's own time, as the service shows it.
 QDateTime recordWhen(const QJsonObject& record)
 {
     const QJsonObject time = record.value(QStringLiteral("Time")).toObject();
-    const QString detail = fieldText(time, "DetailTime");
-    return timeOf(detail.isEmpty() ? fieldText(time, "Date") : detail);
+    const QString detail = text(time, "DetailTime");
+    return timeOf(detail.isEmpty() ? text(time, "Date") : detail);
 }
 
 // The person and time of a record's comment.
 QString commenterOf(const QJsonObject& comment) { return personId(comment.value(QStringLiteral("OwnerID"))); }
 
-QDateTime commentWhen(const QJsonObject& comment) { return timeOf(fieldText(comment, "Time")); }
+QDateTime commentWhen(const QJsonObject& comment) { return timeOf(text(comment, "Time")); }
 
 // The day of a data-set row that no object dates: `daysAgo` days before the
 // data set's `today`, at its "time".
 QDateTime undatedWhen(const QJsonObject& entry, const QDate& today)
 {
-    const QTime time = QTime::fromString(fieldText(entry, "time"), QStringLiteral("HH:mm"));
+    const QTime time = QTime::fromString(text(entry, "time"), QStringLiteral("HH:mm"));
     return QDateTime(today.addDays(-entry.value(QStringLiteral("daysAgo")).toInt()), time.isValid() ? time : QTime(9, 0));
 }
 
@@ -117,7 +114,7 @@ QList<QJsonObject> DemoHome::storedRecords() const
 {
     QStringList ids;
     for (const QJsonValue& record : files_.records().value(QStringLiteral("records")).toArray())
-        ids.append(fieldText(record.toObject(), "ID"));
+        ids.append(text(record.toObject(), "ID"));
     ids.removeDuplicates();
     QList<QJsonObject> records;
     for (const QString& id : std::as_const(ids))
@@ -159,11 +156,11 @@ QJsonArray DemoHome::builtNotices() const
                 take(recordWhen(r));
         for (const CrmModel::Briefing& b : crm_.briefings())
             if (personId(b.record.value(QStringLiteral("OwnerID"))) == who)
-                take(timeOf(fieldText(b.record, "CreateTime")));
+                take(timeOf(text(b.record, "CreateTime")));
         for (const QJsonObject& trace : crm_.traces(who))
-            take(timeOf(fieldText(trace.value(QStringLiteral("Time")).toObject(), "Date")));
+            take(timeOf(text(trace.value(QStringLiteral("Time")).toObject(), "Date")));
         for (const QJsonValue& value : files_.messages().value(QStringLiteral("messages")).toArray())
-            if (fieldText(value.toObject(), "uid") == who)
+            if (text(value.toObject(), "uid") == who)
                 take(QDateTime::fromSecsSinceEpoch(
                     calendar_.messageTime(value.toObject().value(QStringLiteral("ago")).toInteger())));
         return first;
@@ -171,46 +168,46 @@ QJsonArray DemoHome::builtNotices() const
     QList<std::pair<QDateTime, QJsonObject>> made;
     for (const QJsonValue& value : files_.home().value(QStringLiteral("notices")).toArray()) {
         const QJsonObject entry = value.toObject();
-        const QString kind = fieldText(entry, "kind");
-        const QString to = fieldText(entry, "to");
+        const QString kind = text(entry, "kind");
+        const QString to = text(entry, "to");
         // An "of" names the object; without one the newest that fits is taken.
-        const auto named = [&entry](const QString& id) { return !entry.contains(QStringLiteral("of")) || fieldText(entry, "of") == id; };
+        const auto named = [&entry](const QString& id) { return !entry.contains(QStringLiteral("of")) || text(entry, "of") == id; };
         std::optional<std::pair<QDateTime, Notice>> found;
         if (kind == QLatin1String("briefingComment") || kind == QLatin1String("briefingLike")) {
             const bool comment = kind == QLatin1String("briefingComment");
             for (const CrmModel::Briefing& b : crm_.briefings()) {
-                if (personId(b.record.value(QStringLiteral("OwnerID"))) != to || !named(fieldText(b.record, "ID")))
+                if (personId(b.record.value(QStringLiteral("OwnerID"))) != to || !named(text(b.record, "ID")))
                     continue;
-                const QString id = fieldText(b.record, "ID");
+                const QString id = text(b.record, "ID");
                 const QString word = CrmModel::briefingWord(b.kind);
                 if (!comment) {
                     for (const QJsonValue& like : b.record.value(QStringLiteral("Like")).toArray())
                         if (personId(like) != to) {
-                            keepNewest(found, timeOf(fieldText(b.record, "CreateTime")),
+                            keepNewest(found, timeOf(text(b.record, "CreateTime")),
                                        Notice{"1", "210", id, people_.colleagueName(personId(like)) + QStringLiteral("赞了你的") + word, "1", 9});
                             break;
                         }
                     continue;
                 }
                 // A comment shows its hour; its day is the briefing's.
-                const QDate day = timeOf(fieldText(b.record, "CreateTime")).date();
+                const QDate day = timeOf(text(b.record, "CreateTime")).date();
                 for (const QJsonValue& c : b.record.value(QStringLiteral("Comment")).toArray()) {
                     const QJsonObject shown = c.toObject();
                     const QString from = personId(shown.value(QStringLiteral("OwnerID")));
                     if (from != to)
-                        keepNewest(found, calendar_.laidDownTime(QDateTime(day, QTime::fromString(fieldText(shown, "Time"), QStringLiteral("HH:mm")))),
+                        keepNewest(found, calendar_.laidDownTime(QDateTime(day, QTime::fromString(text(shown, "Time"), QStringLiteral("HH:mm")))),
                                    Notice{"1", "210", id,
-                                          QStringLiteral("%1评论了你的%2：“%3”").arg(people_.colleagueName(from), word, fieldText(shown, "Content")),
+                                          QStringLiteral("%1评论了你的%2：“%3”").arg(people_.colleagueName(from), word, text(shown, "Content")),
                                           "1", 9});
                 }
             }
         } else if (kind == QLatin1String("recordLike") || kind == QLatin1String("recordComment")) {
             for (const QJsonObject& r : storedRecords()) {
-                if (personId(r.value(QStringLiteral("OwnerID"))) != to || !named(fieldText(r, "ID")))
+                if (personId(r.value(QStringLiteral("OwnerID"))) != to || !named(text(r, "ID")))
                     continue;
-                const QString id = fieldText(r, "ID");
+                const QString id = text(r, "ID");
                 if (kind == QLatin1String("recordLike")) {
-                    const QString content = fieldText(r, "Content");
+                    const QString content = text(r, "Content");
                     for (const QJsonValue& like : r.value(QStringLiteral("Like")).toArray())
                         if (personId(like) != to) {
                             // A like keeps no time of its own: the record's.
@@ -229,12 +226,12 @@ QJsonArray DemoHome::builtNotices() const
                     if (from != to)
                         keepNewest(found, commentWhen(comment),
                                    Notice{"2", "37", id,
-                                          QStringLiteral("%1评论了你的记录：“%2”").arg(people_.colleagueName(from), fieldText(comment, "Content")),
+                                          QStringLiteral("%1评论了你的记录：“%2”").arg(people_.colleagueName(from), text(comment, "Content")),
                                           "1", 2});
                 }
             }
         } else if (kind == QLatin1String("participant")) {
-            const QString object = fieldText(entry, "object");
+            const QString object = text(entry, "object");
             const auto added = [&](const QString& owner, const QJsonArray& users, const QDateTime& when, const char* word,
                                    const char* type, int ico, const QString& id, const QString& name) {
                 if (owner != to && users.contains(QJsonValue(to)) && named(id))
@@ -250,15 +247,15 @@ QJsonArray DemoHome::builtNotices() const
                 // Customers and contacts as customers.json gives them, with their participants.
                 QHash<QString, QString> createdOn;
                 for (const QJsonValue& c : files_.customers().value(QStringLiteral("customers")).toArray())
-                    createdOn.insert(fieldText(c.toObject(), "id"), fieldText(c.toObject(), "created"));
+                    createdOn.insert(text(c.toObject(), "id"), text(c.toObject(), "created"));
                 const bool customers = object == QLatin1String("customer");
                 for (const QJsonValue& value : files_.customers().value(customers ? QStringLiteral("customers") : QStringLiteral("contacts")).toArray()) {
                     const QJsonObject c = value.toObject();
-                    QString created = fieldText(c, "created");
+                    QString created = text(c, "created");
                     if (created.isEmpty())
-                        created = createdOn.value(fieldText(c, "accountId"));
-                    added(fieldText(c, "ownerId"), c.value(QStringLiteral("relUserIds")).toArray(), timeOf(created),
-                          customers ? "客户" : "联系人", customers ? "1" : "2", customers ? 3 : 5, fieldText(c, "id"), fieldText(c, "name"));
+                        created = createdOn.value(text(c, "accountId"));
+                    added(text(c, "ownerId"), c.value(QStringLiteral("relUserIds")).toArray(), timeOf(created),
+                          customers ? "客户" : "联系人", customers ? "1" : "2", customers ? 3 : 5, text(c, "id"), text(c, "name"));
                 }
             }
         } else if (kind == QLatin1String("dealStage")) {
@@ -267,8 +264,8 @@ QJsonArray DemoHome::builtNotices() const
                     keepNewest(found, timeOf(d.modifiedTime),
                                Notice{"3", "4", d.id, QStringLiteral("商机“%1”进入了%2阶段").arg(d.name, openStageName(d.stage)), "5", 4});
         } else if (kind == QLatin1String("joined")) {
-            const QString who = fieldText(entry, "person");
-            const QString company = fieldText(files_.company().value(QStringLiteral("companies")).toArray().at(0).toObject(), "name");
+            const QString who = text(entry, "person");
+            const QString company = text(files_.company().value(QStringLiteral("companies")).toArray().at(0).toObject(), "name");
             // One joins before one's first act: on the row's day, or the day
             // before that act when the row's day would follow it.
             QDateTime when = calendar_.laidDownTime(undatedWhen(entry, calendar_.today()));
@@ -277,8 +274,8 @@ QJsonArray DemoHome::builtNotices() const
             if (!people_.colleagueName(who).isEmpty())
                 found.emplace(when, Notice{"4", "99", who, people_.colleagueName(who) + QStringLiteral("加入了") + company, "1", 8});
         } else if (kind == QLatin1String("text")) {
-            found.emplace(calendar_.laidDownTime(undatedWhen(entry, calendar_.today())), Notice{fieldText(entry, "box"), fieldText(entry, "objType"), fieldText(entry, "objId"),
-                                                    fieldText(entry, "text"), "1", entry.value(QStringLiteral("ico")).toInt(1)});
+            found.emplace(calendar_.laidDownTime(undatedWhen(entry, calendar_.today())), Notice{text(entry, "box"), text(entry, "objType"), text(entry, "objId"),
+                                                    text(entry, "text"), "1", entry.value(QStringLiteral("ico")).toInt(1)});
         }
         if (!found)
             continue;
@@ -338,10 +335,8 @@ QList<QJsonObject> DemoHome::dueNotices(const QString& member, const QDateTime& 
             due.append(notice(idOf(QStringLiteral("close:%1:%2").arg(d.id, expected.toString(Qt::ISODate))), "4", d.id,
                               QStringLiteral("商机“%1”到了预计成交日期，请确认是否赢单").arg(d.name), "12", 4, *when));
     }
-    for (const CrmModel::Payment& p : crm_.payments()) {
-        const QDate day = QDate::fromString(p.paymentTime.left(10), Qt::ISODate);
-        if (day != today)
-            continue;
+    for (const CrmModel::Payment& p : crm_.paymentsOfDay(today)) {
+        const QDate day = today;
         const std::optional<QDateTime> when = morningOf(day);
         if (!when)
             continue;
@@ -373,7 +368,6 @@ QList<QJsonObject> DemoHome::dueNotices(const QString& member, const QDateTime& 
 
 void DemoHome::loadActs(ServiceHost& backend)
 {
-    crm_.setDynamicsFromActs(true);
     // A day alone reads as its morning (timeOf()); on the laid-down day
     // before that morning has come, it is placed as every time of the data
     // set is (calendar_.laidDownTime()): an act is never dated ahead of the moment the
@@ -395,7 +389,7 @@ void DemoHome::loadActs(ServiceHost& backend)
     }
     QHash<QString, QString> statuses; // deals.json's "stalled" and "voided"
     for (const QJsonValue& value : files_.deals().value(QStringLiteral("deals")).toArray())
-        statuses.insert(fieldText(value.toObject(), "id"), fieldText(value.toObject(), "status"));
+        statuses.insert(text(value.toObject(), "id"), text(value.toObject(), "status"));
     QHash<QString, QString> dealNames;
     for (const CrmModel::Deal& d : crm_.deals()) {
         kinds.insert(d.id, CrmModel::Deals);
@@ -419,37 +413,37 @@ void DemoHome::loadActs(ServiceHost& backend)
     QList<QJsonObject> records = storedRecords();
     QSet<QString> seen;
     for (const QJsonObject& r : std::as_const(records))
-        seen.insert(fieldText(r, "ID"));
+        seen.insert(text(r, "ID"));
     for (auto it = kinds.cbegin(); it != kinds.cend(); ++it)
         for (const QJsonValue& value : crm_.objectRecords(it.value(), it.key()))
-            if (!seen.contains(fieldText(value.toObject(), "ID"))) {
-                seen.insert(fieldText(value.toObject(), "ID"));
+            if (!seen.contains(text(value.toObject(), "ID"))) {
+                seen.insert(text(value.toObject(), "ID"));
                 records.append(value.toObject());
             }
     for (const QJsonObject& r : std::as_const(records)) {
         const QJsonObject from = r.value(QStringLiteral("From")).toObject();
-        const QString on = fieldText(from, "ObjID");
+        const QString on = text(from, "ObjID");
         if (!kinds.contains(on))
             continue;
         act(recordWhen(r), personId(r.value(QStringLiteral("OwnerID"))), CrmModel::kWrote, kinds.value(on), on,
-            fieldText(from, "Name"), {}, fieldText(r, "ID"));
+            text(from, "Name"), {}, text(r, "ID"));
         for (const QJsonValue& comment : r.value(QStringLiteral("Comment")).toArray())
             act(commentWhen(comment.toObject()), commenterOf(comment.toObject()), CrmModel::kCommented, kinds.value(on), on,
-                fieldText(from, "Name"), {}, fieldText(r, "ID"));
+                text(from, "Name"), {}, text(r, "ID"));
     }
     // The check-ins at customers: the accounts' own lists are kept by their numbers.
     QHash<QString, QString> customerNames;
     for (const CrmModel::Customer& c : crm_.customers())
         customerNames.insert(c.id, c.name);
-    const QString self = fieldText(files_.company().value(QStringLiteral("account")).toObject(), "muid");
+    const QString self = text(files_.company().value(QStringLiteral("account")).toObject(), "muid");
     const QJsonObject second = files_.company().value(QStringLiteral("unboundAccount")).toObject();
     for (const QJsonValue& value : files_.company().value(QStringLiteral("colleagues")).toArray()) {
-        const QString id = fieldText(value.toObject(), "id");
-        const QString listedBy = id == self ? files_.accountPhone() : id == fieldText(second, "muid") ? fieldText(second, "phone") : id;
+        const QString id = text(value.toObject(), "id");
+        const QString listedBy = id == self ? files_.accountPhone() : id == text(second, "muid") ? text(second, "phone") : id;
         for (const QJsonObject& trace : crm_.traces(listedBy)) {
-            const QString customer = fieldText(trace, "AccountID");
+            const QString customer = text(trace, "AccountID");
             if (customerNames.contains(customer))
-                act(timeOf(fieldText(trace.value(QStringLiteral("Time")).toObject(), "Date")), id, CrmModel::kCheckedIn,
+                act(timeOf(text(trace.value(QStringLiteral("Time")).toObject(), "Date")), id, CrmModel::kCheckedIn,
                     CrmModel::Customers, customer, customerNames.value(customer));
         }
     }
@@ -467,15 +461,19 @@ void DemoHome::loadActs(ServiceHost& backend)
 
 void DemoHome::showObjectsAsTheyAre(const QString& saved)
 {
+    // Held as constants: a loop over the list a call returns would copy every entry of it.
+    const QList<CrmModel::Customer> customers = crm_.customers();
+    const QList<CrmModel::Deal> deals = crm_.deals();
+    const QList<CrmModel::Contact> contacts = crm_.contacts();
     QHash<QString, QString> names; // by ID: customers, deals and contacts
     QHash<QString, QString> customerOf; // a deal's or contact's customer
-    for (const CrmModel::Customer& c : crm_.customers())
+    for (const CrmModel::Customer& c : customers)
         names.insert(c.id, c.name);
-    for (const CrmModel::Deal& d : crm_.deals()) {
+    for (const CrmModel::Deal& d : deals) {
         names.insert(d.id, d.name);
         customerOf.insert(d.id, d.accountId);
     }
-    for (const CrmModel::Contact& c : crm_.contacts()) {
+    for (const CrmModel::Contact& c : contacts) {
         names.insert(c.id, c.name);
         customerOf.insert(c.id, c.accountId);
     }
@@ -485,8 +483,8 @@ void DemoHome::showObjectsAsTheyAre(const QString& saved)
             QJsonArray parts;
             for (const QJsonValue& value : entry.value(QStringLiteral("Detail")).toArray()) {
                 QJsonObject part = value.toObject();
-                const auto name = names.constFind(fieldText(part, "ID"));
-                if (objectTypes.contains(fieldText(part, "ObjType")) && name != names.cend())
+                const auto name = names.constFind(text(part, "ID"));
+                if (objectTypes.contains(text(part, "ObjType")) && name != names.cend())
                     part.insert(QStringLiteral("Name"), *name);
                 parts.append(part);
             }
@@ -494,7 +492,7 @@ void DemoHome::showObjectsAsTheyAre(const QString& saved)
         }
         // A record's source line: its object and, for a deal or a contact, the customer.
         QJsonObject from = entry.value(QStringLiteral("From")).toObject();
-        const QString id = fieldText(from, "ObjID");
+        const QString id = text(from, "ObjID");
         if (names.contains(id)) {
             from.insert(QStringLiteral("Name"), names.value(id));
             if (from.contains(QStringLiteral("Account")) && names.contains(customerOf.value(id)))
@@ -526,13 +524,12 @@ void DemoHome::showObjectsAsTheyAre(const QString& saved)
 // may pick (a colleague's ID, a department's), the same for both feeds.
 void DemoHome::fillHome()
 {
-    crm_.setPaidFiguresFromPayments(true);
     // The scope "" is the demo account's own view; the second account's own
     // view is the one of its person, as that salesperson sees it (no manager).
     const QJsonObject second = files_.company().value(QStringLiteral("unboundAccount")).toObject();
     for (const QJsonValue& value : files_.home().value(QStringLiteral("summaries")).toArray()) {
         const QJsonObject entry = value.toObject();
-        const bool secondsOwn = !fieldText(second, "muid").isEmpty() && fieldText(entry, "scope") == fieldText(second, "muid");
+        const bool secondsOwn = !text(second, "muid").isEmpty() && text(entry, "scope") == text(second, "muid");
         // The data set gives each period's target; what was paid and the
         // completion rate come from the payments at each request, as the
         // deals behind the paid figure do.
@@ -549,10 +546,10 @@ void DemoHome::fillHome()
             QJsonObject shown = summary;
             // The 动态 are told from the acts for the asker (CrmModel::homeActRows).
             shown.insert(QStringLiteral("records"), QJsonObject{{QStringLiteral("timestamp"), QStringLiteral("demo")}});
-            crm_.setHomeSummary(type, shown, fieldText(entry, "scope"));
+            crm_.setHomeSummary(type, shown, text(entry, "scope"));
             if (secondsOwn) {
                 shown.insert(QStringLiteral("isMaster"), second.value(QStringLiteral("isMaster")).toBool() ? 1 : 0);
-                crm_.setHomeSummary(type, shown, QString(), fieldText(second, "phone"));
+                crm_.setHomeSummary(type, shown, QString(), text(second, "phone"));
             }
         }
     }

@@ -5,6 +5,7 @@
 #include "DemoCalendar.h"
 #include "DemoDataFiles.h"
 #include "DemoJournal.h"
+#include "DemoJsonFields.h"
 #include "DemoPeople.h"
 
 #include <QJsonArray>
@@ -13,16 +14,8 @@
 
 namespace {
 
-QString text(const QJsonObject& object, const char* key)
-{
-    const QJsonValue value = object.value(QLatin1String(key));
-    return value.isDouble() ? QString::number(value.toInteger()) : value.toString();
-}
-
-QJsonArray list(const QJsonObject& object, const char* key)
-{
-    return object.value(QLatin1String(key)).toArray();
-}
+using DemoJsonFields::list;
+using DemoJsonFields::text;
 
 qint64 now()
 {

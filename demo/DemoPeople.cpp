@@ -4,25 +4,14 @@
 #include "DemoPeople.h"
 #include "DemoBreaks.h"
 #include "DemoDataFiles.h"
+#include "DemoJsonFields.h"
 
 #include "DiscussionModel.h"
 
 #include <QJsonArray>
 
-namespace {
-
-QString text(const QJsonObject& object, const char* key)
-{
-    const QJsonValue value = object.value(QLatin1String(key));
-    return value.isDouble() ? QString::number(value.toInteger()) : value.toString();
-}
-
-QJsonArray list(const QJsonObject& object, const char* key)
-{
-    return object.value(QLatin1String(key)).toArray();
-}
-
-} // namespace
+using DemoJsonFields::list;
+using DemoJsonFields::text;
 
 DemoPeople::DemoPeople(const DemoDataFiles& files, CrmModel& crm, CrmProfileModel& profile, ImModel& im)
     : files_(files), crm_(crm), profile_(profile), im_(im)

@@ -101,11 +101,6 @@ void CrmAnalysesModel::install(ServiceHost& backend)
     route(backend, kStagesPath, [this](const QJsonObject& p) { return stages(p); });
     route(backend, kExpandPath, [this](const QJsonObject& p) { return expansion(p); });
     route(backend, kDealsPath, [this](const QJsonObject& p) { return deals(p); });
-    // The scope picker asks its levels on either department path; both give the same teams and people.
-    if (!servesDepartments_)
-        return;
-    route(backend, kDepartmentsPath, [this](const QJsonObject& p) { return departments(p); });
-    route(backend, kSubDepartmentsPath, [this](const QJsonObject& p) { return departments(p); });
 }
 
 void CrmAnalysesModel::putMaster(QJsonObject& reply) const
@@ -274,15 +269,4 @@ QJsonValue CrmAnalysesModel::deals(const QJsonObject& param) const
                                 {QStringLiteral("AmountDisplay"), QStringLiteral("￥%1").arg((i + 1) * 12000)},
                                 {QStringLiteral("Stage"), QString::number(stage)}});
     return QJsonObject{{QStringLiteral("count"), list.size()}, {QStringLiteral("list"), list}};
-}
-
-QJsonValue CrmAnalysesModel::departments(const QJsonObject&) const
-{
-    QJsonArray depts;
-    for (const Team& team : teams_)
-        depts.append(QJsonObject{{QStringLiteral("ID"), team.id}, {QStringLiteral("Name"), team.name},
-                                 {QStringLiteral("HasSubDepts"), 0}});
-    const QJsonArray users{QJsonObject{{QStringLiteral("ID"), QStringLiteral("u1")}, {QStringLiteral("Name"), text("张三")}},
-                           QJsonObject{{QStringLiteral("ID"), QStringLiteral("u2")}, {QStringLiteral("Name"), text("李四")}}};
-    return QJsonObject{{QStringLiteral("depts"), depts}, {QStringLiteral("users"), users}};
 }

@@ -47,9 +47,6 @@ public:
     // Routes every path of the model on `backend`.
     void install(ServiceHost& backend);
 
-    // Off: the department picker's paths are left to the company's own
-    // model (CrmModel's departments and colleagues), as the demo does.
-    void setServesDepartments(bool serves) { servesDepartments_ = serves; }
     // The deal analysis's rows of a stage from a company's own deals (each
     // opens its deal) instead of the model's made-up ones.
     void setStageDeals(std::function<QJsonArray(int stage)> rows) { stageDeals_ = std::move(rows); }
@@ -128,8 +125,6 @@ public:
     static constexpr const char* kStagesPath = "/rest/tarnOpportunity/getOptntyAnalysis";
     static constexpr const char* kExpandPath = "/rest/tarnOpportunity/getOptntyAnalysisExpand";
     static constexpr const char* kDealsPath = "/rest/tarnOpportunity/getOptntyAnalysisList";
-    static constexpr const char* kDepartmentsPath = "/rest/tarnUser/getUsersAndSubDeptsByDeptID";
-    static constexpr const char* kSubDepartmentsPath = "/rest/tarnUser/getSubUsersAndDepts";
 
 private:
     using Handler = std::function<QJsonValue(const QJsonObject& param)>;
@@ -152,7 +147,6 @@ private:
     QJsonValue stages(const QJsonObject& param) const;
     QJsonValue expansion(const QJsonObject& param) const;
     QJsonValue deals(const QJsonObject& param) const;
-    QJsonValue departments(const QJsonObject& param) const;
 
     QJsonArray rankingRows(const QJsonObject& param) const;
     QJsonArray salespeople(const QJsonObject& param) const;
@@ -160,7 +154,6 @@ private:
     void putMaster(QJsonObject& reply) const;
 
     QJsonValue isMaster_ = QStringLiteral("1");
-    bool servesDepartments_ = true;
     std::function<QJsonArray(int stage)> stageDeals_;
     QJsonArray lifeCycle_;
     int departments_ = 3;

@@ -236,13 +236,16 @@ struct Company {
     // What was paid in `period` on the deals these people own, and how many deals it was paid on.
     std::pair<double, int> paid(const QStringList& owners, const Period& period) const
     {
+        // Read, not copied: a loop over the list a call returns would copy every entry of it.
+        const QList<CrmModel::Deal> dealList = crm.deals();
+        const QList<CrmModel::Payment> payments = crm.payments();
         QHash<QString, QString> ownerOf;
-        for (const CrmModel::Deal& deal : crm.deals())
+        for (const CrmModel::Deal& deal : dealList)
             if (deal.company == here && crm.countsInFigures(deal.id))
                 ownerOf.insert(deal.id, crm.dealTeam(deal).ownerId);
         double sum = 0;
         QSet<QString> deals;
-        for (const CrmModel::Payment& payment : crm.payments())
+        for (const CrmModel::Payment& payment : payments)
             if (owners.contains(ownerOf.value(payment.dealId)) && period.holds(dayOf(payment.paymentTime))) {
                 sum += amountOf(payment.amount);
                 deals.insert(payment.dealId);
@@ -322,10 +325,6 @@ void CrmAnalysesModel::installCounted(ServiceHost& backend)
     routeCounted(backend, kStagesPath, counted(&CrmAnalysesModel::countedStages));
     routeCounted(backend, kExpandPath, counted(&CrmAnalysesModel::countedExpansion));
     routeCounted(backend, kDealsPath, counted(&CrmAnalysesModel::countedDeals));
-    if (!servesDepartments_)
-        return;
-    route(backend, kDepartmentsPath, [this](const QJsonObject& p) { return departments(p); });
-    route(backend, kSubDepartmentsPath, [this](const QJsonObject& p) { return departments(p); });
 }
 
 QJsonObject CrmAnalysesModel::countedMaster(const QString& phone) const
@@ -667,10 +666,7 @@ QList<CrmAnalysesModel::Honour> CrmAnalysesModel::honours() const
         return {};
     // The served company's ranking, whoever asks.
     const Company company{*company_, QString(), QString()};
-    QDate firstPaid;
-    for (const CrmModel::Payment& payment : company_->payments())
-        if (const QDate day = dayOf(payment.paymentTime); day.isValid() && (!firstPaid.isValid() || day < firstPaid))
-            firstPaid = day;
+    const QDate firstPaid = company_->firstPaymentDay();
     const QDate today = ServiceHost::now().date();
     if (!firstPaid.isValid() || firstPaid >= today)
         return {};

@@ -2,8 +2,6 @@
 #include "DemoBreaks.h"
 
 #include "AccountPlatformModel.h"
-#include "CrmModelNotices.h"
-#include "CrmModelProfile.h"
 #include "ServiceCompression.h"
 #include "ServiceHost.h"
 
@@ -17,10 +15,6 @@ CrmModel::CrmModel(AccountPlatformModel& platform) : platform_(platform) {}
 
 void CrmModel::install(ServiceHost& backend)
 {
-    if (standIns_) {
-        CrmProfileModel::answerByDefault(backend); // until a profile model is installed after this one
-        CrmNoticeModel::answerByDefault(backend);  // likewise a notice model
-    }
     for (int objType : {Customers, Deals, Contacts})
         route(backend, countPath(objType),
               [this, objType](const RecordedRequest&, const QString& phone) { return listCountsReply(objType, phone); });

@@ -85,9 +85,8 @@ public:
         QString ownerId{};
         QString ownerName{};
         QStringList scopes{};
-        QString deptId{};    // the department a "sub" scope record selects
-        QString cycleType{}; // the life-cycle kind
-        QString company{};   // the company it was made in (companyOf); "" the one served
+        QString deptId{};  // the department a "sub" scope record selects
+        QString company{}; // the company it was made in (companyOf); "" the one served
     };
     // A place the nearby search lists.
     struct Place {
@@ -130,9 +129,8 @@ public:
     static constexpr const char* kCustomerGetPath = "/rest/tarnAccount/get";
     static constexpr const char* kCustomerSavePath = "/rest/tarnAccount/save";
     void setCustomerRecord(const QJsonObject& record);
-    // When on, a customer saved without an `ID` also joins the customer list
-    // as the saving user's own (scope "1"); off by default.
-    void setSavedCustomersListed(bool on) { savedCustomersListed_ = on; }
+    // A customer saved without an `ID` also joins the customer list as the
+    // saving user's own (scope "1").
     QJsonObject customerRecord(const QString& id) const { return customerRecords_.value(id); }
     // The region list "/rest/tarnLBS/getXzqh" answers {"version", "list"}
     // with this version and tree of {"key", "value", "sub"} nodes, whatever
@@ -284,20 +282,13 @@ public:
         indexRecords(records);
     }
     QJsonArray objectRecords(int kind, const QString& id) const { return objectRecords_.value(teamKey(kind, id)); }
-    void setObjectDynamics(int kind, const QString& id, const QJsonArray& dynamics)
-    {
-        objectDynamics_.insert(teamKey(kind, id), dynamics);
-    }
-    // Gives every entry of the objects' timelines and dynamics, of the
-    // users' dynamics (setObjectRecords, setObjectDynamics, setUserDynamics)
-    // and of the home summaries' lists (setHomeSummary) as `change` makes it
+    // Gives every entry of the objects' timelines (setObjectRecords) and of
+    // the home summaries' lists (setHomeSummary) as `change` makes it
     // (a person or an object named anew, say), each kept in its place.
     void rewriteTimelines(const std::function<QJsonObject(const QJsonObject&)>& change);
-    // "/rest/tarnAccount/profile" answers this portrait for the customer's ID
-    // (an unknown ID is refused with ScriptedError).
-    void setPortrait(const QString& customerId, const QJsonObject& portrait) { portraits_.insert(customerId, portrait); }
-    // On, every known customer's portrait is made from its objects at each
-    // request, in place of one set (an unknown ID is still refused):
+    // "/rest/tarnAccount/profile" answers every known customer's portrait,
+    // made from its objects at each request (an unknown ID is refused with
+    // ScriptedError):
     // "obj" the customer as its summary gives it; "opportunities" its deals
     // in list order; "totalAmount" the won deals' amounts, "totalAmountPlan"
     // the open deals' expected amounts, "lostAmount" the lost deals'
@@ -306,7 +297,6 @@ public:
     // "visitTimes" the records written on it, its deals or its contacts and
     // "latestVisitDate" the day of the newest; "latestAmount" the amount of
     // the deal won last; "privileges" the customers' list when set.
-    void setPortraitsCounted(bool on) { portraitsCounted_ = on; }
     QJsonObject countedPortrait(const QString& customerId) const;
 
     // A deal (CrmModelDeals.cpp). `scopes` as for customers; `deptId` the
@@ -321,7 +311,6 @@ public:
         QString discoverDate{}; // "yyyy-MM-dd"; the list's newest first
         QString amountPlan{};
         QString amount{};
-        QString paymentAmount{};
         QString ownerId{};
         QStringList scopes{};
         QString deptId{};
@@ -348,20 +337,16 @@ public:
     static constexpr int kDealPage = 25;
     void setDeals(const QList<Deal>& deals) { deals_ = deals; }
     // The home lists' deal pages (CrmModelHomeLists.cpp): `count`, `totalCount` and `totalAmount` as scripted (Undefined = as found, Null = left out).
-    // With payments on, the paid figure of each period of the home summary
-    // (amount, count "N笔", completion rate against the period's target) and
-    // the deals its list answers (the dashboard's `stageType` "3", totals
-    // included) both come from paidDeals(): the deals of the scope and
-    // `sub` with a stored payment dated in the period, each with the sum of
-    // those payments. Off, the summary's paid figure is as set and the list
-    // holds every deal with a paid amount, whatever the period.
-    // On, a deal's paid total wherever it is shown (its rows'
+    // The paid figure of each period of the home summary (amount, count
+    // "N笔", completion rate against the period's target) and the deals its
+    // list answers (the dashboard's `stageType` "3", totals included) both
+    // come from paidDeals(): the deals of the scope and `sub` with a stored
+    // payment dated in the period, each with the sum of those payments.
+    // A deal's paid total wherever it is shown (its rows'
     // `PaymentAmountDisplay`, the customer head's and portrait's paid
-    // amounts) is the sum of its payments at each request, and its `paymentAmount`
-    // is left unread.
-    void setPaidFiguresFromPayments(bool on) { paidFromPayments_ = on; }
-    // What was paid on the deal: its payments with paid figures from payments
-    // (leaving out the one of `leavingOut`), else its `paymentAmount`.
+    // amounts) is the sum of its payments at each request.
+    // What was paid on the deal: the sum of its payments (leaving out the one
+    // of `leavingOut`).
     double paidOn(const Deal& deal, const QString& leavingOut = {}) const;
     // A deal as a list row shows it: dealJson() with the paid total of paidOn().
     QJsonObject dealRow(const Deal& deal) const;
@@ -421,21 +406,20 @@ public:
     // "/rest/tarnBriefing/sumBriefing": the sum set for the department ("0": the user's), kind, period key and `IncSub` ("" for both), else zeros; `DeptName` the department's; a department outside the user's own and those under it is refused with ScriptedError.
     struct BriefingSum { QString deptId, kind, period, incSub; QJsonObject counters; };
     static constexpr const char* kBriefingSumPath = "/rest/tarnBriefing/sumBriefing";
-    // Figures (getMyBriefing with `objID` ""): the thirteen counters set for the user (by "muid", "" for anyone), kind and period key, else zeros; a period that is no "yyyy-MM-dd" date or an unknown kind is refused with ScriptedError. "/rest/tarnBriefing/saveBriefing" stores "data": a new briefing gets the ID "bs<n>", its `Date` in the label form of its kind, the figures, the readers as people; an `ID` replaces the texts and readers of that briefing, refused with ScriptedError when unknown or another user's.
-    struct BriefingFigures { QString userId, kind, period; QJsonObject counters; }; void setBriefingFigures(const QList<BriefingFigures>& figures) { briefingFigures_ = figures; } static constexpr const char* kBriefingSavePath = "/rest/tarnBriefing/saveBriefing";
+    // Figures (getMyBriefing with `objID` ""): the thirteen counters counted for the user (by "muid"), kind and period key; a period that is no "yyyy-MM-dd" date or an unknown kind is refused with ScriptedError. "/rest/tarnBriefing/saveBriefing" stores "data": a new briefing gets the ID "bs<n>", its `Date` in the label form of its kind, the figures, the readers as people; an `ID` replaces the texts and readers of that briefing, refused with ScriptedError when unknown or another user's.
+    static constexpr const char* kBriefingSavePath = "/rest/tarnBriefing/saveBriefing";
     void setBriefingSums(const QList<BriefingSum>& sums) { briefingSums_ = sums; }
     // Counted (CrmModelBriefingCounts.cpp): a stored briefing's counters and
     // the editor's figures are both counted at each request for the person
-    // and period, in place of those stored or set: "AmountDeal" the amount of
+    // and period, in place of those stored: "AmountDeal" the amount of
     // the deals the person won (ended) then, "AmountRtn" the person's
     // payments, "AccountInc" / "ContactInc" the customers and contacts the
     // person owns made then, "AccountVisit" the customers of the person's
     // check-ins, "OpportunityInc" / "OpportunityProcess" / "OpportunityWin" /
     // "OpportunityLose" the person's deals found, changed, won and lost,
     // "ContactRe" the contacts the person's records were written on,
-    // "RecordNum" those records, "TrendsNum" the person's dynamics
-    // (setUserDynamics) and "TrackNum" check-ins (setTraces, by ID or mobile).
-    void setBriefingFiguresCounted(bool on) { briefingFiguresCounted_ = on; }
+    // "RecordNum" those records, "TrendsNum" the person's acts and
+    // "TrackNum" check-ins (setTraces, by ID or mobile).
     // Counted of what was made in `company` (companyOf) alone.
     QJsonObject countedBriefingFigures(const QString& userId, const QString& kind,
                                        const QDate& first, const QString& company = {}) const;
@@ -466,12 +450,12 @@ public:
     // An empty summary and a count of 0 for anyone: what a signed-in client
     // gets from a back end that scripts neither (replaced by install()).
     static void answerHomeByDefault(ServiceHost& backend);
-    // The home feed's further pages (CrmModelHome.cpp): kDynamicPagePath
-    // asked with `type` "1" answers page `page` of the scope
-    // (`sub`'s ID, "" for the own view) as set, with the request's `timestamp`
-    // sent back; a page not set is an empty one of count "0".
-    void setHomeFeedPage(bool dynamics, int page, const QJsonArray& list, const QString& count,
-                         const QString& scopeId = {});
+    // The home feed's further pages (CrmModelHome.cpp): kRecordPagePath
+    // asked with `type` "1" answers page `page` of the scope (`sub`'s ID, ""
+    // for the own view) as set, with the request's `timestamp` sent back; a
+    // page not set is an empty one of count "0". kDynamicPagePath answers
+    // the home's dynamics from the acts (homeActRows).
+    void setHomeFeedPage(int page, const QJsonArray& list, const QString& count, const QString& scopeId = {});
     ServiceHost::Reply homeFeedPageReply(bool dynamics, const RecordedRequest& request) const;
     // The record feed (`type` "1") is built at each
     // request from every record kept (saved ones, the data set's, those set
@@ -485,8 +469,7 @@ public:
     // the summary's "notice" counts and the unread count (their sum) follow them.
     void setNoticeCounter(std::function<QList<int>(const QString& phone)> counter) { noticeCounter_ = std::move(counter); }
     // A user's own feed (`type` "2", CrmModelNotices.cpp): the records owned by `user` (the
-    // requester when absent), newest first, or the dynamics set here, paged.
-    void setUserDynamics(const QString& userId, const QJsonArray& dynamics) { userDynamics_.insert(userId, dynamics); }
+    // requester when absent), newest first, or the acts the user did, paged.
     ServiceHost::Reply personalPageReply(bool dynamics, const RecordedRequest& request) const;
     // A home summary as the CRM service sends it: the three periods'
     // target, paid amount and count, completion rate; the four boxes'
@@ -562,8 +545,13 @@ public:
     {
         payments_ = payments;
         paymentsReplacedAt_ = ++paymentChangeCount_;
+        paidIndex_ = {};
     }
     QList<Payment> payments() const { return payments_; }
+    // The payments dated `day` ("PaymentTime"), in the order they are kept.
+    QList<Payment> paymentsOfDay(const QDate& day) const;
+    // The day of the earliest dated payment; none without one.
+    QDate firstPaymentDay() const;
     // A number that grows whenever a payment dated from `first` to `last`
     // ("PaymentTime") is added, changed or removed, or all are replaced:
     // what is worked out from a period's payments holds while it stays.
@@ -582,9 +570,6 @@ public:
 
     // Routes every path of the model on `backend` (replacing earlier routes).
     void install(ServiceHost& backend);
-    // Off: install() leaves out the stand-in answers of the profile and
-    // notice paths, for a service that installs those models itself (the demo).
-    void setStandIns(bool standIns) { standIns_ = standIns; }
 
 
     // --- Reach (CrmModelReach.cpp). The lists of customers, deals and
@@ -634,12 +619,11 @@ public:
         return teamOr(Contacts, contact.id, {contact.ownerId, {}, contact.company});
     }
 
-    // --- Life cycles (CrmModelLifeCycle.cpp). On, a customer's kind comes
-    // from its dates at each request instead of its `cycleType`: "1" made in
+    // --- Life cycles (CrmModelLifeCycle.cpp). A customer's kind comes
+    // from its dates at each request: "1" made in
     // the last 30 days; else "6" neither won nor followed up (a record on it,
     // its deals or its contacts) for over 90 days; else "5" for over 60;
     // else "3" won more than once, "2" once, "4" not yet.
-    void setLifeCyclesFromDates(bool on) { lifeCyclesFromDates_ = on; }
     // Every customer's kind, by ID.
     QHash<QString, QString> lifeCycles() const;
 
@@ -718,12 +702,10 @@ public:
     // --- Acts (CrmModelActs.cpp): what people did in the company, each with
     // its time, kept in the order they were recorded. Every write handler
     // records the act it makes with the request's time; a data set loads its
-    // history the same way. With dynamics from acts on, every dynamics reply
-    // is made from them when it is asked (the dynamics set with
-    // setObjectDynamics, setUserDynamics and the home summaries' are left
-    // unread): an object's 动态 its acts, a person's own those the person
-    // did, the home's those of the asker and the people below the asker
-    // (narrowed by `sub`), newest first;
+    // history the same way. Every dynamics reply is made from them when it is
+    // asked (the home summary's first page of 动态 too): an object's 动态
+    // its acts, a person's own those the person did, the home's those of the
+    // asker and the people below the asker (narrowed by `sub`), newest first;
     // and a briefing's "TrendsNum" the person's acts of its period. The
     // people and objects a dynamic names are shown by their names now.
     struct Act {
@@ -765,10 +747,8 @@ public:
     // What a notice calls a briefing of a kind ("日报" …), and how it quotes a record.
     static QString briefingWord(const QString& kind);
     static QString noticeExcerpt(const QString& content);
-    void setDynamicsFromActs(bool on) { dynamicsFromActs_ = on; }
     // The home's 动态 come this many a page (the summary's first page too).
     static constexpr int kHomeDynamicsPage = 25;
-    bool dynamicsFromActs() const { return dynamicsFromActs_; }
     // The dynamics, newest first, as the service sends them: of an object
     // (kind and ID), of what one member did, and of the home of the user of
     // `phone` within `sub` ({} the user's own view).
@@ -997,7 +977,6 @@ private:
     int customerAnswers_ = 0;
     QHash<QString, QJsonObject> customerRecords_;
     int savedCustomers_ = 0;
-    bool savedCustomersListed_ = false;
     QString regionVersion_ = QStringLiteral("1");
     std::optional<QJsonArray> regions_;
     QHash<QString, QJsonObject> activityRecords_;
@@ -1013,31 +992,45 @@ private:
     QHash<QString, Team> teams_;
     QHash<QString, QStringList> objectContacts_;
     QHash<int, QJsonArray> privileges_;
-    QHash<QString, QJsonObject> portraits_;
-    bool portraitsCounted_ = false;
     QList<Deal> deals_;
     std::optional<QString> dealPagesCount_;
     int dealAnswers_ = 0;
     int dealSaves_ = 0;
     QList<Briefing> briefings_;
     QList<BriefingSum> briefingSums_;
-    QList<BriefingFigures> briefingFigures_; int savedBriefings_ = 0;
+    int savedBriefings_ = 0;
     QList<Payment> payments_;
     // The latest change of a payment of each day (paymentsChangedWithin), counted from 1.
     QMap<QDate, quint64> paymentChanges_;
     quint64 paymentChangeCount_ = 0;
     quint64 paymentsReplacedAt_ = 0;
     void notePaymentDay(const QString& paymentTime);
+    // What the payments add up to, read at many replies and at each save of
+    // one: worked out once from payments_, then payments added at its end are
+    // taken in as they come, and after a payment was changed or removed (or
+    // all replaced) it is worked out anew (paymentChangeCount_ moves on with
+    // each), CrmModelPaidIndex.cpp.
+    struct PaidIndex {
+        quint64 change = 0;
+        qsizetype size = -1;
+        QHash<QString, double> byDeal;                     // deal ID -> paidOn() of it
+        QHash<QString, int> lastStage;                     // deal ID -> its highest instalment
+        QMap<QDate, QList<qsizetype>> byDay;               // day -> places in payments_, in order
+        mutable QHash<QString, QHash<QString, double>> periods; // "first|last" -> deal ID -> paid
+        void take(const Payment& payment, qsizetype at);        // the payment at `at` counted in
+    };
+    mutable PaidIndex paidIndex_;
+    const PaidIndex& paidIndex() const;
+    // What was paid on each deal from `first` to `last` (the amounts' thousands
+    // separators left out), as paidDeals() adds it up.
+    QHash<QString, double> paidWithin(const QDate& first, const QDate& last) const;
     int paymentAnswers_ = 0;
     int savedPayments_ = 0;
     int briefingAnswers_ = 0;
     int briefingComments_ = 0;
     QHash<QString, QJsonArray> objectRecords_;
-    QHash<QString, QJsonArray> objectDynamics_;
-    QHash<QString, QJsonArray> userDynamics_;
     QHash<QString, QJsonObject> homeSummaries_; // phone|type|scope -> summary
     QHash<QString, QJsonValue> noticeCounts_;   // phone -> count
-    bool paidFromPayments_ = false;
     QJsonValue homeDealCount_ = QJsonValue::Undefined, homeDealTotalCount_ = QJsonValue::Undefined, homeDealTotalAmount_ = QJsonValue::Undefined; // scripted, Undefined = as found
     void installFieldwork(ServiceHost& backend);
     QHash<QString, QJsonObject> webLinks_;   // phone -> links
@@ -1053,10 +1046,7 @@ private:
     QJsonValue traceCount_ = QJsonValue::Undefined; QJsonValue traceDeleteCode_{QStringLiteral("0")}; int traceSerial_ = 0;
     QHash<QString, QJsonObject> homeFeedPages_; // records|dynamics|scope|page -> {list, count}
     std::function<QList<int>(const QString& phone)> noticeCounter_;
-    bool standIns_ = true;
-    bool lifeCyclesFromDates_ = false;
     bool rightsFromChart_ = false;
-    bool briefingFiguresCounted_ = false;
     QList<Act> acts_;
     // Places in acts_, each list in the order of time (of two at one time,
     // the one recorded first first), kept as each act is recorded: by
@@ -1072,7 +1062,6 @@ private:
     QJsonArray actRowsNewestFirst(const QList<const QList<qsizetype>*>& lists,
                                   const std::function<bool(const Act&)>& keep, qsizetype skip,
                                   qsizetype take) const;
-    bool dynamicsFromActs_ = false;
     std::function<void(const MadeNotice&)> noticeSink_;
     // The notices of a like or comment (`comment` empty: a like) by the user
     // of `phone` on a record or a briefing, and of people added to a team.

@@ -23,14 +23,6 @@ bool briefingReadBy(const CrmModel::Briefing& briefing, const QString& userId)
     return false;
 }
 
-const QStringList kBriefingCounters{QStringLiteral("AmountDeal"),     QStringLiteral("AmountRtn"),
-                                    QStringLiteral("AccountInc"),     QStringLiteral("AccountVisit"),
-                                    QStringLiteral("OpportunityInc"), QStringLiteral("OpportunityProcess"),
-                                    QStringLiteral("OpportunityWin"), QStringLiteral("OpportunityLose"),
-                                    QStringLiteral("ContactInc"),     QStringLiteral("ContactRe"),
-                                    QStringLiteral("RecordNum"),      QStringLiteral("TrendsNum"),
-                                    QStringLiteral("TrackNum")};
-
 const QStringList kBriefingKinds{QStringLiteral("day"), QStringLiteral("week"), QStringLiteral("month"),
                                  QStringLiteral("year")};
 
@@ -117,11 +109,7 @@ void CrmModel::installBriefings(ServiceHost& backend)
         return briefingSumReply(request, phone);
     });
     route(backend, QString::fromLatin1(kBriefingListAccountPath), [this](const RecordedRequest& request, const QString&) {
-        if (briefingFiguresCounted_)
-            return briefingCustomersReply(request);
-        return ok(QJsonObject{{QStringLiteral("count"), QStringLiteral("0")},
-                              {QStringLiteral("list"), QJsonArray()},
-                              {QStringLiteral("timestamp"), QStringLiteral("ats1")}});
+        return briefingCustomersReply(request);
     });
 }
 
@@ -293,42 +281,17 @@ QJsonObject CrmModel::briefingShown(const Briefing& briefing, const QString& use
     // Only its author deletes a briefing, whoever asks.
     shown.insert(QStringLiteral("CanDel"),
                  briefingOwnerOf(briefing) == userId && !userId.isEmpty() ? QStringLiteral("1") : QStringLiteral("0"));
-    const QDate first = briefingKeyDate(briefing.period);
-    if (briefingFiguresCounted_) {
-        const QJsonObject counted = countedBriefingFigures(briefingOwnerOf(briefing), briefing.kind, first);
-        for (auto it = counted.constBegin(); it != counted.constEnd(); ++it)
-            shown.insert(it.key(), it.value());
-        return shown;
-    }
-    if (shown.contains(QStringLiteral("RecordNum")))
-        return shown;
-    const QDate last = briefingPeriodEnd(briefing.kind, first);
-    int count = 0;
-    for (const QJsonObject& record : recordsOwnedBy(briefingOwnerOf(briefing))) {
-        const QDate day = QDate::fromString(
-            record.value(QStringLiteral("Time")).toObject().value(QStringLiteral("Date")).toString().left(10), Qt::ISODate);
-        count += first.isValid() && day >= first && day <= last;
-    }
-    shown.insert(QStringLiteral("RecordNum"), QString::number(count));
+    const QJsonObject counted =
+        countedBriefingFigures(briefingOwnerOf(briefing), briefing.kind, briefingKeyDate(briefing.period));
+    for (auto it = counted.constBegin(); it != counted.constEnd(); ++it)
+        shown.insert(it.key(), it.value());
     return shown;
 }
 
 QJsonObject CrmModel::briefingFiguresOf(const QString& userId, const QString& kind,
                                         const QString& period, const QString& company) const
 {
-    if (briefingFiguresCounted_)
-        return countedBriefingFigures(userId, kind, briefingKeyDate(period), company);
-    for (const BriefingFigures& f : briefingFigures_)
-        if ((f.userId.isEmpty() || f.userId == userId) && f.kind == kind && f.period == period) {
-            QJsonObject counters;
-            for (const QString& key : kBriefingCounters)
-                counters.insert(key, f.counters.value(key).toString(QStringLiteral("0")));
-            return counters;
-        }
-    QJsonObject zeros;
-    for (const QString& key : kBriefingCounters)
-        zeros.insert(key, QStringLiteral("0"));
-    return zeros;
+    return countedBriefingFigures(userId, kind, briefingKeyDate(period), company);
 }
 
 CrmModel::Reply CrmModel::briefingFiguresReply(const QJsonObject& option, const QString& phone) const

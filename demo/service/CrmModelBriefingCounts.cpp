@@ -1,4 +1,4 @@
-// A briefing's thirteen counters counted from the company (setBriefingFiguresCounted):
+// A briefing's thirteen counters counted from the company at each request:
 // what one person won, was paid, made, visited, moved on and wrote in one
 // period, from the deals, payments, customers, contacts, records, acts
 // and check-ins as they stand.
@@ -106,11 +106,7 @@ QJsonObject CrmModel::countedBriefingFigures(const QString& userId, const QStrin
         if (contactIds.contains(object))
             reached.insert(object);
     }
-    int dynamics =
-        dynamicsFromActs_ && first.isValid() ? actsOfPeriod(userId, first, last, company) : 0;
-    if (!dynamicsFromActs_)
-        for (const QJsonValue& dynamic : userDynamics_.value(userId))
-            dynamics += within(recordDay(dynamic.toObject()));
+    const int dynamics = first.isValid() ? actsOfPeriod(userId, first, last, company) : 0;
     // Check-ins are kept by the person's ID or phone; a visit is one at a customer.
     QStringList keys{userId};
     for (const Colleague& colleague : colleagues_)

@@ -25,13 +25,10 @@ QJsonObject zeroSum()
 QJsonObject CrmModel::ownSum(const QString& phone, const QString& kind, const QString& period) const
 {
     QJsonObject data = zeroSum();
-    if (briefingFiguresCounted_) {
-        const QJsonObject counters = countedBriefingFigures(
-            memberOf(phone), kind, QDate::fromString(period, QStringLiteral("yyyy-MM-dd")),
-            companyOf(phone));
-        for (auto it = counters.begin(); it != counters.end(); ++it)
-            data.insert(it.key(), it.value());
-    }
+    const QJsonObject counters = countedBriefingFigures(
+        memberOf(phone), kind, QDate::fromString(period, QStringLiteral("yyyy-MM-dd")), companyOf(phone));
+    for (auto it = counters.begin(); it != counters.end(); ++it)
+        data.insert(it.key(), it.value());
     data.insert(QStringLiteral("Date"), period);
     return data;
 }
@@ -73,33 +70,31 @@ CrmModel::Reply CrmModel::briefingSumReply(const RecordedRequest& request, const
         return ServiceHost::crmEnvelope(ScriptedError, QStringLiteral("您没有权限查看该部门"));
 
     QJsonObject data = zeroSum();
-    if (briefingFiguresCounted_) {
-        // Counted as a person's briefing is (setBriefingFiguresCounted): the
-        // sum of the counters of every colleague of the department, and of
-        // those of the departments under it when `IncSub` is "1".
-        QSet<QString> depts{deptId};
-        for (bool grew = incSub == QLatin1String("1"); grew;) {
-            grew = false;
-            for (const Department& department : departments_)
-                if (depts.contains(department.parentId) && !depts.contains(department.id)) {
-                    depts.insert(department.id);
-                    grew = true;
-                }
-        }
-        const QDate first = QDate::fromString(period, QStringLiteral("yyyy-MM-dd"));
-        QHash<QString, double> sums;
-        for (const Colleague& colleague : colleagues_) {
-            if (!depts.contains(colleague.deptId))
-                continue;
-            const QJsonObject counters = countedBriefingFigures(colleague.id, kind, first);
-            for (auto it = counters.begin(); it != counters.end(); ++it)
-                sums[it.key()] += it.value().toString().remove(QLatin1Char(',')).toDouble();
-        }
-        for (auto it = sums.cbegin(); it != sums.cend(); ++it) {
-            // Amounts as a person's are shown: grouped with two decimals, "0" for none.
-            const bool amount = it.key().startsWith(QLatin1String("Amount"));
-            data.insert(it.key(), amount && it.value() != 0 ? amountDisplay(it.value()) : QString::number(qint64(it.value())));
-        }
+    // Counted as a person's briefing is: the sum of the counters of every
+    // colleague of the department, and of those of the departments under it
+    // when `IncSub` is "1".
+    QSet<QString> depts{deptId};
+    for (bool grew = incSub == QLatin1String("1"); grew;) {
+        grew = false;
+        for (const Department& department : departments_)
+            if (depts.contains(department.parentId) && !depts.contains(department.id)) {
+                depts.insert(department.id);
+                grew = true;
+            }
+    }
+    const QDate first = QDate::fromString(period, QStringLiteral("yyyy-MM-dd"));
+    QHash<QString, double> sums;
+    for (const Colleague& colleague : colleagues_) {
+        if (!depts.contains(colleague.deptId))
+            continue;
+        const QJsonObject counters = countedBriefingFigures(colleague.id, kind, first);
+        for (auto it = counters.begin(); it != counters.end(); ++it)
+            sums[it.key()] += it.value().toString().remove(QLatin1Char(',')).toDouble();
+    }
+    for (auto it = sums.cbegin(); it != sums.cend(); ++it) {
+        // Amounts as a person's are shown: grouped with two decimals, "0" for none.
+        const bool amount = it.key().startsWith(QLatin1String("Amount"));
+        data.insert(it.key(), amount && it.value() != 0 ? amountDisplay(it.value()) : QString::number(qint64(it.value())));
     }
     for (const BriefingSum& sum : briefingSums_) {
         const QString sumDept = sum.deptId == QLatin1String("0") ? own : sum.deptId;

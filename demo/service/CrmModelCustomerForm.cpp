@@ -110,7 +110,7 @@ CrmModel::Reply CrmModel::customerSaveReply(ServiceHost& backend, const Recorded
             if (deal.accountId == text("ID"))
                 deal.accountName = text("Name");
     }
-    if (created && savedCustomersListed_) {
+    if (created) {
         Customer customer;
         customer.id = text("ID");
         customer.name = text("Name");

@@ -99,13 +99,13 @@ CrmModel::Reply CrmModel::customerListReply(const RecordedRequest& request, cons
     const QString scope = ownerListScope(param.value(QStringLiteral("scope")).toString(), conds);
     const QJsonObject sub = param.value(QStringLiteral("sub")).toObject();
     const QString cycle = param.value(QStringLiteral("cycleType")).toString();
-    const QHash<QString, QString> cycles = cycle.isEmpty() || !lifeCyclesFromDates_ ? QHash<QString, QString>() : lifeCycles();
+    const QHash<QString, QString> cycles = cycle.isEmpty() ? QHash<QString, QString>() : lifeCycles();
     QJsonArray rows;
     for (const Customer& c : customers_) {
         if (!onList(phone, customerTeam(c), c.scopes, c.deptId, scope, sub) &&
             !(demoBreak(DemoBreak::ForeignListed) && c.company != companyOf(phone)))
             continue;
-        if (!cycle.isEmpty() && (lifeCyclesFromDates_ ? cycles.value(c.id) : c.cycleType) != cycle)
+        if (!cycle.isEmpty() && cycles.value(c.id) != cycle)
             continue;
         if (!matchesConditions(c, conds))
             continue;

@@ -40,8 +40,7 @@ QJsonObject CrmModel::dealJson(const Deal& d)
                   {QStringLiteral("Name"), d.name},
                   {QStringLiteral("DiscoverDate"), d.discoverDate},
                   {QStringLiteral("AmountPlanDisplay"), d.amountPlan},
-                  {QStringLiteral("AmountDisplay"), d.amount},
-                  {QStringLiteral("PaymentAmountDisplay"), d.paymentAmount}};
+                  {QStringLiteral("AmountDisplay"), d.amount}};
     if (!d.stage.isEmpty())
         o.insert(QStringLiteral("Stage"), d.stage);
     if (!d.accountId.isEmpty())
@@ -65,7 +64,6 @@ QList<CrmModel::Deal> CrmModel::numberedDeals(int count)
         d.discoverDate = newest.addDays(-i).toString(QStringLiteral("yyyy-MM-dd"));
         d.amountPlan = QStringLiteral("%1,000.00").arg(i);
         d.amount = QStringLiteral("%1,500.00").arg(i);
-        d.paymentAmount = QStringLiteral("%1,200.00").arg(i);
         deals.append(d);
     }
     return deals;

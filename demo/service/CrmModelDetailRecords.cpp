@@ -25,14 +25,13 @@ void CrmModel::rewriteTimelines(const std::function<QJsonObject(const QJsonObjec
                            record.value(QStringLiteral("OwnerID")).toObject().value(kId).toString()};
     };
     QStringList moved;
-    for (QHash<QString, QJsonArray>* lists : {&objectRecords_, &objectDynamics_, &userDynamics_})
-        for (QJsonArray& list : *lists)
-            for (auto entry = list.begin(); entry != list.end(); ++entry) {
-                const QJsonObject before = (*entry).toObject();
-                *entry = change(before);
-                if (lists == &objectRecords_ && placed(before) != placed((*entry).toObject()))
-                    moved << before.value(kId).toString() << (*entry).toObject().value(kId).toString();
-            }
+    for (QJsonArray& list : objectRecords_)
+        for (auto entry = list.begin(); entry != list.end(); ++entry) {
+            const QJsonObject before = (*entry).toObject();
+            *entry = change(before);
+            if (placed(before) != placed((*entry).toObject()))
+                moved << before.value(kId).toString() << (*entry).toObject().value(kId).toString();
+        }
     // A summary's first page (the home feed's dynamics) with the rest of it as it was.
     for (QJsonObject& summary : homeSummaries_) {
         QJsonObject records = summary.value(QStringLiteral("records")).toObject();

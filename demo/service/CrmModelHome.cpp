@@ -111,8 +111,7 @@ CrmModel::Reply CrmModel::homeSummaryReply(const RecordedRequest& request, const
                                                               .toObject()
                                                               .value(QStringLiteral("timestamp"))},
                             {QStringLiteral("list"), *first}});
-        if (paidFromPayments_)
-            summary.insert(QStringLiteral("opportunitySummary"),
+        summary.insert(QStringLiteral("opportunitySummary"),
                            withPaidFigures(summary.value(QStringLiteral("opportunitySummary")).toArray(), scopeId, phone));
         if (noticeCounter_) {
             const QList<int> unread = noticeCounter_(phone);
@@ -132,7 +131,7 @@ std::optional<QJsonArray> CrmModel::homeFeedFirstPage(const QString& type, const
 {
     if (type == QLatin1String("1"))
         return recordsShownTo(homeFeedRecords(phone, sub, 1, kHomeDynamicsPage), phone);
-    if (type != QLatin1String("2") || !dynamicsFromActs_)
+    if (type != QLatin1String("2"))
         return std::nullopt;
     // The first page of the asker's 动态, as the further pages go on from it.
     return homeActRows(phone, sub, 0, kHomeDynamicsPage);
@@ -198,17 +197,16 @@ QJsonArray CrmModel::homeFeedRecords(const QString& phone, const QJsonObject& su
 
 namespace {
 
-QString homeFeedKey(bool dynamics, const QString& scopeId, int page)
+QString homeFeedKey(const QString& scopeId, int page)
 {
-    return QStringLiteral("%1|%2|%3").arg(dynamics ? 2 : 1).arg(scopeId).arg(page);
+    return QStringLiteral("%1|%2").arg(scopeId).arg(page);
 }
 
 } // namespace
 
-void CrmModel::setHomeFeedPage(bool dynamics, int page, const QJsonArray& list, const QString& count,
-                               const QString& scopeId)
+void CrmModel::setHomeFeedPage(int page, const QJsonArray& list, const QString& count, const QString& scopeId)
 {
-    homeFeedPages_.insert(homeFeedKey(dynamics, scopeId, page),
+    homeFeedPages_.insert(homeFeedKey(scopeId, page),
                           QJsonObject{{QStringLiteral("list"), list}, {QStringLiteral("count"), count}});
 }
 
@@ -226,7 +224,7 @@ CrmModel::Reply CrmModel::homeFeedPageReply(bool dynamics, const RecordedRequest
                               {QStringLiteral("count"), QString::number(list.size())},
                               {QStringLiteral("timestamp"), param.value(QStringLiteral("timestamp")).toString()}});
     }
-    if (dynamics && dynamicsFromActs_) {
+    if (dynamics) {
         const int size = param.value(QStringLiteral("rowsPerPage")).toString().toInt() > 0
                              ? param.value(QStringLiteral("rowsPerPage")).toString().toInt()
                              : kHomeDynamicsPage;
@@ -236,7 +234,7 @@ CrmModel::Reply CrmModel::homeFeedPageReply(bool dynamics, const RecordedRequest
                               {QStringLiteral("count"), QString::number(list.size())},
                               {QStringLiteral("timestamp"), param.value(QStringLiteral("timestamp")).toString()}});
     }
-    QJsonObject reply = homeFeedPages_.value(homeFeedKey(dynamics, scopeId, page),
+    QJsonObject reply = homeFeedPages_.value(homeFeedKey(scopeId, page),
                                              QJsonObject{{QStringLiteral("list"), QJsonArray()},
                                                          {QStringLiteral("count"), QStringLiteral("0")}});
     reply.insert(QStringLiteral("timestamp"), param.value(QStringLiteral("timestamp")).toString());

@@ -28,17 +28,14 @@ bool isHomeList(const QJsonObject& param)
 }
 
 // "1" all deals, "2" won ones; "3" the lost ones for the kind list (which
-// sends no order) and those with a payment for the dashboard's list (of any
-// period, unless the paid figures follow the payments: paidDeals()).
-bool ofKind(const CrmModel::Deal& d, const QString& kind, bool dashboard)
+// sends no order); the dashboard's paid ones are paidDeals()'.
+bool ofKind(const CrmModel::Deal& d, const QString& kind)
 {
     if (kind == QLatin1String("2"))
         return d.stage == QLatin1String("5");
-    if (kind == QLatin1String("3") && !dashboard)
+    if (kind == QLatin1String("3"))
         return d.stage == QLatin1String("6");
-    if (kind == QLatin1String("1") || kind.isEmpty())
-        return true;
-    return amountOf(d.paymentAmount) > 0;
+    return kind == QLatin1String("1") || kind.isEmpty();
 }
 
 // The first and last day of a home figure's period, today's month, quarter or year.
@@ -87,13 +84,7 @@ QList<CrmModel::PaidDeal> CrmModel::paidDeals(const QString& timeType, const QSt
                                               const QString& company) const
 {
     const auto [first, last] = homePeriod(timeType);
-    // What was paid on each deal in the period: the payments gone through once.
-    QHash<QString, double> paidOn;
-    for (const Payment& p : payments_) {
-        const QDate day = QDate::fromString(p.paymentTime.left(10), Qt::ISODate);
-        if (day >= first && day <= last)
-            paidOn[p.dealId] += amountOf(p.amount);
-    }
+    const QHash<QString, double> paidOn = paidWithin(first, last);
     QList<PaidDeal> found;
     for (const Deal& d : deals_) {
         if (dealTeam(d).company != company || !countsInFigures(d.id) ||
@@ -117,7 +108,7 @@ CrmModel::Reply CrmModel::homeDealListReply(const RecordedRequest& request, cons
     const QString kind = param.value(QStringLiteral("stageType")).toString();
     const QJsonObject sub = param.value(QStringLiteral("sub")).toObject();
     const QString subId = sub.value(QStringLiteral("ID")).toString();
-    const bool paidOfPeriod = paidFromPayments_ && dashboard && kind == QLatin1String("3");
+    const bool paidOfPeriod = dashboard && kind == QLatin1String("3");
     // The own view holds the user's (and a manager's people's) deals.
     const QStringList owners = subId.isEmpty() ? homeOwners(phone) : QStringList();
     // The deals of the company the user is in; of a company of its own, what its user owns or takes
@@ -141,7 +132,7 @@ CrmModel::Reply CrmModel::homeDealListReply(const RecordedRequest& request, cons
         if (paidOfPeriod || !inHomeScope(d, scope, subId) || (!owners.isEmpty() && !owners.contains(dealTeam(d).ownerId))
             || !held(d) || (dashboard && !countsInFigures(d.id)))
             continue;
-        if (topTen ? (d.stage != QLatin1String("5") && d.stage != QLatin1String("6")) : !ofKind(d, kind, dashboard))
+        if (topTen ? (d.stage != QLatin1String("5") && d.stage != QLatin1String("6")) : !ofKind(d, kind))
             continue;
         found.append(d);
     }
@@ -159,9 +150,7 @@ CrmModel::Reply CrmModel::homeDealListReply(const RecordedRequest& request, cons
     double total = 0;
     for (qsizetype i = 0; i < found.size(); ++i) {
         const Deal& d = found.at(i);
-        total += paidOfPeriod                                ? paidInPeriod.value(d.id)
-                 : kind == QLatin1String("3") && dashboard ? paidOn(d)
-                                                             : amountOf(d.amountPlan);
+        total += paidOfPeriod ? paidInPeriod.value(d.id) : amountOf(d.amountPlan);
         if (i >= qsizetype(page - 1) * perPage && i < qsizetype(page) * perPage) {
             // A row of the paid list shows what was paid on it in the period: the rows add up to the total.
             QJsonObject row = dealRow(d);

@@ -26,11 +26,6 @@ void keepLatest(QHash<QString, QDate>& latest, const QString& id, const QDate& d
 QHash<QString, QString> CrmModel::lifeCycles() const
 {
     QHash<QString, QString> kinds;
-    if (!lifeCyclesFromDates_) {
-        for (const Customer& c : customers_)
-            kinds.insert(c.id, c.cycleType);
-        return kinds;
-    }
     // Which customer each deal and contact belongs to.
     QHash<QString, QString> customerOf;
     for (const Customer& c : customers_)

@@ -56,18 +56,6 @@ void CrmNoticeModel::addNotices(const QString& box, int count, int firstId, cons
         addNotice(notice(firstId + i, box, objType, QStringLiteral("通知%1").arg(firstId + i)));
 }
 
-void CrmNoticeModel::answerByDefault(ServiceHost& backend)
-{
-    backend.onPost(QString::fromLatin1(kListPath), [](const RecordedRequest& request) {
-        return crmOk(QJsonObject{
-            {QStringLiteral("count"), 0},
-            {QStringLiteral("box"), CrmModel::paramOf(request).value(QStringLiteral("box"))},
-            {QStringLiteral("list"), QJsonArray()}});
-    });
-    backend.onPost(QString::fromLatin1(kReadAllPath),
-                   [](const RecordedRequest&) { return crmOk(QJsonObject{}); });
-}
-
 QString CrmNoticeModel::phoneOfCrm(const RecordedRequest& request) const
 {
     const QString token = request.queryValue(QStringLiteral("access_token"));
@@ -234,14 +222,11 @@ ServiceHost::Reply CrmModel::personalPageReply(bool dynamics, const RecordedRequ
     const int rows = qMax(1, param.value(QStringLiteral("rowsPerPage")).toString().toInt());
     qsizetype first = qsizetype(page - 1) * rows; // where the page starts in `items`
     QList<QJsonObject> items;
-    if (dynamics && dynamicsFromActs_) {
+    if (dynamics) {
         // Only the page's rows are made.
         for (const QJsonValue& value : personActRows(user, companyOf(userOf(request)), userOf(request), first, rows))
             items.append(value.toObject());
         first = 0;
-    } else if (dynamics) {
-        for (const QJsonValue& value : userDynamics_.value(user))
-            items.append(value.toObject());
     } else {
         // A colleague's records are those the asker may see.
         for (const QJsonObject& record : recordsOwnedBy(user))

@@ -38,9 +38,6 @@ public:
     explicit CrmNoticeModel(AccountPlatformModel& platform);
 
     void install(ServiceHost& backend);
-    // An empty box without counts and an accepted read-all for anyone: what a
-    // signed-in client gets from a back end that scripts no notices.
-    static void answerByDefault(ServiceHost& backend);
 
     // A notice {ID, NoticeType, Ico, Content, IsRead, ObjType, Time, ObjID, Box, To?, ...}; added
     // last.

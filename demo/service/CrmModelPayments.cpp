@@ -58,13 +58,11 @@ QList<CrmModel::Payment> CrmModel::numberedPayments(int count, const QString& de
 
 double CrmModel::paidOn(const Deal& deal, const QString& leavingOut) const
 {
-    if (!paidFromPayments_) {
-        QString typed = deal.paymentAmount;
-        return typed.remove(QLatin1Char(',')).toDouble();
-    }
+    if (leavingOut.isEmpty())
+        return paidIndex().byDeal.value(deal.id);
     double paid = 0;
     for (const Payment& p : payments_)
-        if (p.dealId == deal.id && (leavingOut.isEmpty() || p.id != leavingOut))
+        if (p.dealId == deal.id && p.id != leavingOut)
             paid += p.amount.toDouble();
     return paid;
 }
@@ -72,18 +70,14 @@ double CrmModel::paidOn(const Deal& deal, const QString& leavingOut) const
 QJsonObject CrmModel::dealRow(const Deal& deal) const
 {
     QJsonObject row = dealJson(deal);
-    if (paidFromPayments_)
-        row.insert(QStringLiteral("PaymentAmountDisplay"), amountDisplay(paidOn(deal)));
+    row.insert(QStringLiteral("PaymentAmountDisplay"), amountDisplay(paidOn(deal)));
     return row;
 }
 
 QJsonObject CrmModel::paymentDealJson(const QString& dealId) const
 {
     QJsonObject deal{{QStringLiteral("ID"), dealId}};
-    double paid = 0;
-    for (const Payment& p : payments_)
-        if (p.dealId == dealId)
-            paid += p.amount.toDouble();
+    const double paid = paidIndex().byDeal.value(dealId);
     for (const Deal& d : deals_) {
         if (d.id != dealId)
             continue;
@@ -134,10 +128,7 @@ void CrmModel::installPayments(ServiceHost& backend)
           [this](const RecordedRequest& request, const QString& phone) { return paymentDeleteReply(request, phone); });
     route(backend, QString::fromLatin1(kPaymentStagePath), [this](const RecordedRequest& request, const QString&) {
         const QString dealId = textOf(paramOf(request), "opportunityID");
-        int last = 0;
-        for (const Payment& p : payments_)
-            if (p.dealId == dealId)
-                last = qMax(last, p.stage.toInt());
+        const int last = qMax(0, paidIndex().lastStage.value(dealId));
         return ok(QJsonObject{{QStringLiteral("stage"), QString::number(last + 1)}});
     });
     route(backend, QString::fromLatin1(kPaymentGetPath), [this](const RecordedRequest& request, const QString&) {
@@ -304,9 +295,10 @@ CrmModel::Reply CrmModel::paymentDeleteReply(const RecordedRequest& request, con
 
 void CrmModel::notePaymentDay(const QString& paymentTime)
 {
-    // A payment without a day is in no period.
+    // A payment without a day is in no period, but its change is counted (paidIndex()).
+    ++paymentChangeCount_;
     if (const QDate day = QDate::fromString(paymentTime.left(10), Qt::ISODate); day.isValid())
-        paymentChanges_.insert(day, ++paymentChangeCount_);
+        paymentChanges_.insert(day, paymentChangeCount_);
 }
 
 quint64 CrmModel::paymentsChangedWithin(const QDate& first, const QDate& last) const

@@ -99,26 +99,18 @@ void CrmModel::installTeam(ServiceHost& backend)
     route(backend, QString::fromLatin1(kPortraitPath),
           [this](const RecordedRequest& request, const QString& phone) {
               const QString id = paramOf(request).value(QStringLiteral("ID")).toString();
-              if (portraitsCounted_) {
-                  QJsonObject portrait = countedPortrait(id);
-                  if (rightsFromChart_ && !portrait.isEmpty())
-                      portrait.insert(QStringLiteral("privileges"),
-                                      privilegesFor(Customers, id, phone));
-                  // Its figures are the customer's; it lists the deals the user may open.
-                  QJsonArray deals;
-                  for (const QJsonValue& deal :
-                       portrait.value(QStringLiteral("opportunities")).toArray())
-                      if (!outOfReach(Deals, deal.toObject().value(QStringLiteral("ID")).toString(),
-                                      phone))
-                          deals.append(deal);
-                  if (!portrait.isEmpty())
-                      portrait.insert(QStringLiteral("opportunities"), deals);
-                  if (!portrait.isEmpty())
-                      return ok(portrait);
-              } else if (portraits_.contains(id)) {
-                  return ok(portraits_.value(id));
-              }
-              return ServiceHost::crmEnvelope(ScriptedError, QStringLiteral("客户不存在"));
+              QJsonObject portrait = countedPortrait(id);
+              if (portrait.isEmpty())
+                  return ServiceHost::crmEnvelope(ScriptedError, QStringLiteral("客户不存在"));
+              if (rightsFromChart_)
+                  portrait.insert(QStringLiteral("privileges"), privilegesFor(Customers, id, phone));
+              // Its figures are the customer's; it lists the deals the user may open.
+              QJsonArray deals;
+              for (const QJsonValue& deal : portrait.value(QStringLiteral("opportunities")).toArray())
+                  if (!outOfReach(Deals, deal.toObject().value(QStringLiteral("ID")).toString(), phone))
+                      deals.append(deal);
+              portrait.insert(QStringLiteral("opportunities"), deals);
+              return ok(portrait);
           });
 }
 
@@ -180,11 +172,11 @@ QJsonArray CrmModel::objectTimelinePage(bool dynamics, int kind, const QString& 
     if (page <= 0 || rows <= 0)
         return {};
     const qsizetype skip = qsizetype(page - 1) * rows;
-    if (dynamics && dynamicsFromActs_)
+    if (dynamics)
         return objectActRows(kind, id, skip, rows);
     // Records the user saved (and the data set's) come first, then those a test set for the object.
-    const QStringList kept = dynamics ? QStringList() : recordIdsOf(id, skip + rows);
-    const QJsonArray set = (dynamics ? objectDynamics_ : objectRecords_).value(teamKey(kind, id));
+    const QStringList kept = recordIdsOf(id, skip + rows);
+    const QJsonArray set = objectRecords_.value(teamKey(kind, id));
     QJsonArray out;
     for (qsizetype i = skip; i < kept.size() + set.size() && out.size() < rows; ++i)
         out.append(i < kept.size() ? QJsonValue(activityRecords_.value(kept.at(i))) : set.at(i - kept.size()));

@@ -3,6 +3,7 @@
 // deleting a comment or a briefing, editing, the create menu, and the four
 // notifications of the detail screen and the editor.
 #include "BriefingAppTest.h"
+#include "BriefingWork.h"
 #include "ManualTimerClock.h"
 #include "ScreenDriverTables.h"
 #include "briefing/BriefingListController.h"
@@ -532,11 +533,11 @@ TEST_F(BriefingActions, EditingOpensTheEditorFilledFromTheCard)
     own.record.insert("SumType", "week");
     own.record.insert("Date", "2026.12.14-2026.12.20");
     own.record.insert("ScopeUser", QJsonArray{person("u1", "a"), person("u2", "b"), person("u3", "c")});
-    const QStringList keys{"AmountDeal", "AmountRtn", "AccountInc", "AccountVisit", "OpportunityInc",
-                           "OpportunityProcess", "OpportunityWin", "OpportunityLose", "ContactInc", "ContactRe",
-                           "RecordNum", "TrendsNum", "TrackNum"};
-    for (int i = 0; i < keys.size(); ++i)
-        own.record.insert(keys.at(i), QString::number(i + 1));
+    // A week of the manager's work that counts 1 to 13, each counter its own figure.
+    BriefingWork{.won = 1, .paid = 2, .customersMade = 3, .customersVisited = 4, .dealsFound = 5, .dealsMoved = 6,
+                 .dealsWon = 7, .dealsLost = 8, .contactsMade = 9, .contactsReached = 10, .records = 11, .dynamics = 12,
+                 .checkIns = 13}
+        .layDown(crm, idOf(kManager), QDate(2026, 12, 15));
     crm.setBriefings({own});
     auto* feed = openFeed(kManager);
     ASSERT_NE(feed, nullptr);
@@ -565,7 +566,7 @@ TEST_F(BriefingActions, EditingOpensTheEditorFilledFromTheCard)
         qint64 type;
         QStringList pairs;
     } expected[] = {
-        {0, {"1", "成交", "2", "回款", "", "", "", ""}},
+        {0, {"1.00", "成交", "2.00", "回款", "", "", "", ""}},
         {1, {"3", "新增客户", "4", "拜访客户", "", "", "", ""}},
         {2, {"5", "新增生意", "6", "进展生意", "7", "赢单生意", "8", "输单生意"}},
         {3, {"9", "新增联系人", "10", "联络联系人", "", "", "", ""}},

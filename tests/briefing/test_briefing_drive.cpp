@@ -6,6 +6,7 @@
 #include "DriveRunner.h"
 #include "FakeBackend.h"
 #include "ImModel.h"
+#include "ProfileAndNotices.h"
 
 #include <QDate>
 #include <QJsonArray>
@@ -86,6 +87,7 @@ protected:
                              {"d62", "week", monday.toString(QStringLiteral("yyyy-MM-dd")), "0", QJsonObject{{"AmountDeal", "1200"}}}});
         im.installWith(platform, backend);
         crm.install(backend);
+        profileAndNotices.install(backend);
     }
     DriveRun runScript(const char* name)
     {
@@ -101,6 +103,7 @@ protected:
     FakeBackend backend;
     AccountPlatformModel platform;
     CrmModel crm{platform};
+    ProfileAndNotices profileAndNotices{platform};
     ImModel im;
     DriveRunner runner{backend};
 };

@@ -47,6 +47,43 @@ QJsonObject person(const QString& id, const QString& name)
     return QJsonObject{{"ID", id}, {"Name", name}};
 }
 
+// The work the figures are counted from: a deal `owner` won on `day`.
+CrmModel::Deal wonDeal(const QString& id, const QString& owner, const QString& day, const QString& amount)
+{
+    CrmModel::Deal deal;
+    deal.id = id;
+    deal.name = QStringLiteral("生意") + id;
+    deal.stage = QStringLiteral("5");
+    deal.discoverDate = QStringLiteral("2015-12-01");
+    deal.amount = amount;
+    deal.ownerId = owner;
+    deal.endDate = day;
+    return deal;
+}
+
+// `count` customers `owner` made on `day`, their IDs starting with `prefix`.
+QList<CrmModel::Customer> customersMade(const QString& prefix, const QString& owner, const QString& day, int count)
+{
+    QList<CrmModel::Customer> customers;
+    for (int i = 1; i <= count; ++i)
+        customers.append({.id = prefix + QString::number(i), .name = QStringLiteral("客户") + prefix + QString::number(i),
+                          .created = day, .ownerId = owner});
+    return customers;
+}
+
+// `count` check-ins on `day`, each at a customer of its own when `atCustomers`.
+QList<QJsonObject> checkIns(const QString& day, int count, bool atCustomers)
+{
+    QList<QJsonObject> traces;
+    for (int i = 1; i <= count; ++i) {
+        QJsonObject trace{{"ID", QStringLiteral("t%1").arg(i)}, {"Time", QJsonObject{{"Date", day}}}};
+        if (atCustomers)
+            trace.insert("AccountID", QStringLiteral("k%1").arg(i));
+        traces.append(trace);
+    }
+    return traces;
+}
+
 class BriefingEditor : public BriefingAppTest {
 protected:
     void SetUp() override
@@ -410,9 +447,11 @@ TEST_F(BriefingEditor, ALabelWithoutAKeyIsNotPublished)
 
 TEST_F(BriefingEditor, FiguresFillTheTableAndOnlyTheNewestReplyCounts)
 {
-    crm.setBriefingFigures({{idOf(kManager), "day", "2016-03-05",
-                             QJsonObject{{"AmountDeal", "1,000.00"}, {"AccountInc", "3"}, {"TrackNum", "7"}}},
-                            {idOf(kManager), "day", "2016-03-04", QJsonObject{{"AmountDeal", "9.00"}}}});
+    // On the 5th the manager wins 1,000.00, makes three customers and checks in
+    // seven times; on the 4th he wins 9.00.
+    crm.setDeals({wonDeal("w1", idOf(kManager), "2016-03-05", "1000"), wonDeal("w2", idOf(kManager), "2016-03-04", "9")});
+    crm.setCustomers(customersMade("m", idOf(kManager), "2016-03-05", 3));
+    crm.setTraces(idOf(kManager), checkIns("2016-03-05", 7, false));
     FakeHold* figures = backend.hold(kFiguresPath);
     auto* editor = openNew(0, false);
     ASSERT_NE(editor, nullptr);
@@ -462,7 +501,8 @@ TEST_F(BriefingEditor, AFailureKeepsTheRowsAndNeitherThePlanStepNorAnEditAsks)
 
 TEST_F(BriefingEditor, AFailureShowsTheReloadButtonWhichAsksTheSamePeriodAgain)
 {
-    crm.setBriefingFigures({{"", "week", "2016-02-29", QJsonObject{{"AccountVisit", "8"}}}});
+    // The week's eight visits, each at a customer of its own.
+    crm.setTraces(idOf(kManager), checkIns("2016-03-02", 8, true));
     crm.failNext(kFiguresPath);
     auto* editor = openNew(1);
     ASSERT_NE(editor, nullptr);
@@ -485,7 +525,7 @@ TEST_F(BriefingEditor, AFailureShowsTheReloadButtonWhichAsksTheSamePeriodAgain)
 
 TEST_F(BriefingEditor, ThePopupsDoneChangesThePeriodAndCancelOrATouchOutsideNothing)
 {
-    crm.setBriefingFigures({{"", "month", "2016-02-01", QJsonObject{{"AmountDeal", "2,000.00"}}}});
+    crm.setDeals({wonDeal("w1", idOf(kManager), "2016-02-10", "2000")});
     auto* editor = openNew(2);
     ASSERT_NE(editor, nullptr);
     ASSERT_TRUE(waitForFigures(1));
@@ -696,7 +736,8 @@ TEST_F(BriefingEditor, AnEditFromTheDetailShowsItsCountersAndTheDetailTheNewText
     own.record.insert("SumType", "month");
     own.record.insert("Date", "2016-03-01");
     own.record.insert("CanDel", "1");
-    own.record.insert("AccountInc", "12");
+    // Twelve customers the manager made that month.
+    crm.setCustomers(customersMade("m", idOf(kManager), "2016-03-03", 12));
     own.record.insert("ScopeUser", QJsonArray{person("u41", kA)});
     crm.setBriefings({own});
     feed = openFeed(kManager);
@@ -720,7 +761,8 @@ TEST_F(BriefingEditor, AnEditFromTheDetailShowsItsCountersAndTheDetailTheNewText
     EXPECT_TRUE(editor->optionLimitView()->limitButton()->isEnabled());
     EXPECT_EQ(editor->optionLimitView()->getLimitButtonTitle(), kA);
     EXPECT_EQ(editor->optionLimitView()->getDateButtonTitle(), QStringLiteral("2016-03-01"));
-    EXPECT_EQ(shownFigure(editor, 1), QStringLiteral("12|||"));
+    // Counted, the briefing carries every counter: no visit shows as 0.
+    EXPECT_EQ(shownFigure(editor, 1), QStringLiteral("12|0||"));
     ASSERT_TRUE(chooseRange(editor, {kB}));
     EXPECT_EQ(editor->optionLimitView()->getLimitButtonTitle(), kA + "," + kB);
     ASSERT_TRUE(driver.type(editor->textView(), QStringLiteral("，补充")));

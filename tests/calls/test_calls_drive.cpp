@@ -7,6 +7,7 @@
 #include "DriveRunner.h"
 #include "FakeBackend.h"
 #include "ImModel.h"
+#include "ProfileAndNotices.h"
 #include "ServiceProcess.h"
 #include "ui/UIImage.h"
 
@@ -36,6 +37,7 @@ protected:
         platform.install(backend);
         crm.setContacts(CrmModel::sampleContacts());
         crm.install(backend);
+        profileAndNotices.install(backend);
         im.installWith(platform, backend);
     }
     DriveRun runScript(const char* name)
@@ -86,6 +88,7 @@ protected:
     FakeBackend backend;
     AccountPlatformModel platform;
     CrmModel crm{platform};
+    ProfileAndNotices profileAndNotices{platform};
     ImModel im;
     DriveRunner runner{backend};
 };

@@ -7,6 +7,7 @@
 #include "FakeBackend.h"
 #include "ImModel.h"
 #include "ScriptedListCounts.h"
+#include "ProfileAndNotices.h"
 
 #include <QColor>
 #include <QDir>
@@ -42,6 +43,7 @@ protected:
         crm.setContacts(CrmModel::sampleContacts());
         crm.install(backend);
         listCounts.install(backend);
+        profileAndNotices.install(backend);
         // The message centre asks for its conversations once signed in.
         im.install(backend);
     }
@@ -81,6 +83,7 @@ protected:
     AccountPlatformModel platform;
     CrmModel crm{platform};
     ScriptedListCounts listCounts;
+    ProfileAndNotices profileAndNotices{platform};
     ImModel im;
     DriveRunner runner{backend};
 };
@@ -317,26 +320,20 @@ TEST_F(ContactsDrive, contacts_customer_map_create)
     EXPECT_GE(run.requestsTo(CrmModel::teamPath(CrmModel::Customers, QStringLiteral("getContacts"))).size(), 2);
 }
 
-// A customer's portrait with one deal.
-QJsonObject portraitOf(const QString& customer)
+// The customers, the portrait's one among them with one deal: the portrait
+// is made from them.
+void setPortraitCustomer(CrmModel& crm)
 {
-    return QJsonObject{{"obj", QJsonObject{{"ID", customer}, {"Name", "星河科技"}}},
-                       {"opportunities", QJsonArray{QJsonObject{{"ID", "o1"}, {"Name", "大单"}, {"Stage", "4"},
-                                                                {"AmountDisplay", "1万"}, {"AmountPlanDisplay", "2万"}}}},
-                       {"totalAmount", "1万"},
-                       {"totalAmountPlan", "2万"},
-                       {"lostAmount", "0"},
-                       {"paymentAmount", "0"},
-                       {"cycle", QJsonArray{}},
-                       {"latestVisitDate", "2026-12-01"},
-                       {"visitTimes", "1"},
-                       {"latestAmount", "1万"}};
+    QList<CrmModel::Customer> customers = CrmModel::numberedCustomers(3);
+    customers.append({.id = kCustomer, .name = QStringLiteral("星河科技")});
+    crm.setCustomers(customers);
+    crm.setDeals({{.id = QStringLiteral("o1"), .name = QStringLiteral("大单"), .stage = QStringLiteral("4"),
+                   .accountId = kCustomer, .accountName = QStringLiteral("星河科技"), .amountPlan = QStringLiteral("20,000.00")}});
 }
 
 TEST_F(ContactsDrive, contacts_portrait_create_contact)
 {
-    crm.setCustomers(CrmModel::numberedCustomers(3));
-    crm.setPortrait(kCustomer, portraitOf(kCustomer));
+    setPortraitCustomer(crm);
     const DriveRun run = runScript("contacts_portrait_create_contact");
     ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
     const QList<RecordedRequest> portraits = run.requestsTo(QString::fromLatin1(CrmModel::kPortraitPath));
@@ -350,8 +347,7 @@ TEST_F(ContactsDrive, contacts_portrait_create_contact)
 
 TEST_F(ContactsDrive, contacts_portrait_card_scan)
 {
-    crm.setCustomers(CrmModel::numberedCustomers(3));
-    crm.setPortrait(kCustomer, portraitOf(kCustomer));
+    setPortraitCustomer(crm);
     ASSERT_TRUE(cameraSeesACard());
     const DriveRun run = runScript("contacts_portrait_card_scan");
     ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());

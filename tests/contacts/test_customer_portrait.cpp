@@ -2,6 +2,7 @@
 // rows, the deals' stage strips, the menu by rights, and the notifications
 // that change it.
 #include "ObjectAppTest.h"
+#include "ScriptedPortraits.h"
 #include "ToastLog.h"
 
 #include "contacts/ZQNewContactViewController.h"
@@ -53,11 +54,9 @@ QJsonObject portrait()
 
 class CustomerPortrait : public ObjectAppTest {
 protected:
-    void SetUp() override
-    {
-        ObjectAppTest::SetUp();
-        crm.setPortrait(kCustomer, portrait());
-    }
+    // Amounts in 万, an unknown life-cycle kind and a deal listed twice: only
+    // a service's typed portrait has them. Routed after the model's install.
+    void installMoreServices() override { scriptPortraits(backend, {{kCustomer, portrait()}}); }
     ZQCustomerPortraitViewController* open(bool waitForAnswer = true)
     {
         if (!onCrmRoot())

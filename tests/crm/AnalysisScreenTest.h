@@ -6,6 +6,7 @@
 #include "CrmAnalysesModel.h"
 #include "CrmTest.h"
 #include "FakeBackend.h"
+#include "ScopeOrgChart.h"
 #include "ScreenDriver.h"
 #include "ScreenDriverTables.h"
 #include "composition/AppDelegate.h"
@@ -55,6 +56,8 @@ protected:
         window->makeKeyAndVisible();
         window->layoutIfNeeded();
         analyses.install(backend);
+        // The scope picker's levels: the session here is none the CRM model knows.
+        answerScopeOrgChartSignedOut(backend);
     }
 
     void TearDown() override

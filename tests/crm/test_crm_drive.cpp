@@ -6,6 +6,7 @@
 #include "CrmModel.h"
 #include "DriveRunner.h"
 #include "FakeBackend.h"
+#include "ScopeOrgChart.h"
 #include "WeChatModel.h"
 
 #include <QJsonArray>
@@ -21,6 +22,11 @@ using Model = AccountPlatformModel;
 class CrmDrive : public CrmDriveTest {
 protected:
     CrmDrive() : CrmDriveTest(QStringLiteral("crm")) {}
+    void SetUp() override
+    {
+        CrmDriveTest::SetUp();
+        setScopeOrgChart(crm, platform);
+    }
 };
 
 TEST_F(CrmDrive, sign_in_crm_tab)
@@ -130,6 +136,7 @@ DriveRun runAnalysis(DriveRunner& runner, FakeBackend& backend, const char* scre
 {
     CrmAnalysesModel analyses;
     analyses.install(backend);
+    answerScopeOrgChartSignedOut(backend);
     runner.setRoot(QString::fromLatin1(screen));
     return runner.run(DriveRunner::scriptPath(QStringLiteral("crm"), QString::fromLatin1(script)));
 }
@@ -148,10 +155,10 @@ TEST_F(CrmDrive, life_cycle_scope_two_levels)
     const DriveRun run = runAnalysis(runner, backend, "ZQLifecycleViewController", "life_cycle_scope_two_levels");
     ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
     // One request per level, then the life cycle of the team chosen on the third.
-    EXPECT_EQ(run.requestsTo(QString::fromLatin1(CrmAnalysesModel::kSubDepartmentsPath)).size(), 3)
+    EXPECT_EQ(run.requestsTo(QString::fromLatin1(CrmModel::kSubUsersAndDeptsPath)).size(), 3)
         << qPrintable(run.report());
     const QJsonObject scoped = analysisParam(run, CrmAnalysesModel::kLifeCyclePath, 1);
-    EXPECT_EQ(scoped.value(QStringLiteral("sub")).toObject().value(QStringLiteral("ID")).toString(), QStringLiteral("23"))
+    EXPECT_EQ(scoped.value(QStringLiteral("sub")).toObject().value(QStringLiteral("ID")).toString(), QStringLiteral("25"))
         << qPrintable(run.report());
     EXPECT_EQ(scoped.value(QStringLiteral("sub")).toObject().value(QStringLiteral("type")).toString(), QStringLiteral("3"));
 }

@@ -5,6 +5,7 @@
 #include "CrmDriveTest.h"
 #include "CrmModel.h"
 #include "DriveRunner.h"
+#include "ScopeOrgChart.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -99,6 +100,7 @@ TEST_F(CustomerDrive, customer_department_map_check_in)
 {
     CrmAnalysesModel analyses;
     analyses.install(backend);
+    setScopeOrgChart(crm, platform);
     CrmModel::Customer east = streetCustomer(QStringLiteral("c1"), QStringLiteral("东部客户"));
     east.deptId = QStringLiteral("21");
     CrmModel::Customer west = streetCustomer(QStringLiteral("c2"), QStringLiteral("西部客户"), QStringLiteral("39.900000"));

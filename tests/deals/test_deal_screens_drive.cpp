@@ -5,6 +5,7 @@
 #include "CrmDriveTest.h"
 #include "CrmModel.h"
 #include "DriveRunner.h"
+#include "ScopeOrgChart.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -41,6 +42,7 @@ TEST_F(DealDrive, deal_list)
 {
     CrmAnalysesModel analyses;
     analyses.install(backend);
+    setScopeOrgChart(crm, platform);
     crm.setDeals(driveDeals());
     const DriveRun run = runScript("deal_list");
     ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());

@@ -9,6 +9,7 @@
 #include "DriveRunner.h"
 #include "FakeBackend.h"
 #include "ImModel.h"
+#include "ProfileAndNotices.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -47,7 +48,8 @@ protected:
         auto deals = CrmModel::numberedDeals(6);
         deals[4].name = QStringLiteral("年度大单");
         deals[4].stage = QStringLiteral("5");
-        deals[4].amount = QStringLiteral("90,000.00");
+        // Above the 465,000.00 of its 30 payments and what the form adds.
+        deals[4].amount = QStringLiteral("900,000.00");
         deals[4].ownerId = kManagerId;
         deals[5].name = QStringLiteral("设备采购");
         deals[5].stage = QStringLiteral("5");
@@ -63,6 +65,7 @@ protected:
         crm.setPayments(payments);
         im.installWith(platform, backend);
         crm.install(backend);
+        profileAndNotices.install(backend);
     }
     DriveRun runScript(const char* name)
     {
@@ -72,6 +75,7 @@ protected:
     FakeBackend backend;
     AccountPlatformModel platform;
     CrmModel crm{platform};
+    ProfileAndNotices profileAndNotices{platform};
     ImModel im;
     DriveRunner runner{backend};
 };

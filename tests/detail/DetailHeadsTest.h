@@ -56,7 +56,6 @@ protected:
         d.endDate = QStringLiteral("2026-12-01");
         d.amountPlan = QStringLiteral("80000");
         d.amount = amount;
-        d.paymentAmount = QStringLiteral("3000");
         d.ownerId = QStringLiteral("u7");
         d.isImportant = QStringLiteral("0");
         return d;

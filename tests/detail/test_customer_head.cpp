@@ -1,6 +1,7 @@
 // The customer screen's header, tabs, check-in, customer forms and menu as
 // a user meets them, against customers and deals of the fake CRM service.
 #include "DetailHeadsTest.h"
+#include "PaidDeals.h"
 
 #include "contacts/ZQCustomerContactViewController.h"
 #include "customers/ZQCustomerPortraitViewController.h"
@@ -33,6 +34,9 @@ protected:
         addCustomer(id, QStringLiteral("星河科技"), QStringLiteral("39.9834"), managerId());
         crm.setDeals({deal(id + QStringLiteral("-d1"), QStringLiteral("4"), id),
                       deal(id + QStringLiteral("-d2"), QStringLiteral("5"), id)});
+        // 3,000 paid on each deal.
+        crm.setPayments({PaidDeals::payment(id + QStringLiteral("-p1"), id + QStringLiteral("-d1"), 3000, QDate(2026, 11, 20)),
+                         PaidDeals::payment(id + QStringLiteral("-p2"), id + QStringLiteral("-d2"), 3000, QDate(2026, 11, 21))});
         return open(id);
     }
     template <class Screen>

@@ -6,6 +6,8 @@
 #include "DriveRunner.h"
 #include "FakeBackend.h"
 #include "ImModel.h"
+#include "ProfileAndNotices.h"
+#include "ScriptedDynamics.h"
 
 #include <QDir>
 #include <QImage>
@@ -88,12 +90,14 @@ protected:
         crm.setObjectContacts(CrmModel::Customers, kCustomer, {QStringLiteral("c1")});
         crm.setObjectContacts(CrmModel::Deals, kDeal, {QStringLiteral("c1")});
         crm.setObjectRecords(CrmModel::Customers, kCustomer, customerRecords(30));
-        crm.setObjectDynamics(CrmModel::Customers, kCustomer,
+        // A customer's 动态 naming one of its deals and a contact's check-in
+        // at a place: rows the model's acts never make.
+        dynamics.set(CrmModel::Customers, kCustomer,
                               {dynamicOf(QStringLiteral("4"),
                                          {itemOf(QStringLiteral("u1"), QStringLiteral("99"), QStringLiteral("孙销售"),
                                                  QStringLiteral(" 新建了生意 ")),
                                           itemOf(kDeal, QStringLiteral("4"), QStringLiteral("大单0"))})});
-        crm.setObjectDynamics(CrmModel::Contacts, QStringLiteral("c1"),
+        dynamics.set(CrmModel::Contacts, QStringLiteral("c1"),
                               {dynamicOf(QStringLiteral("43"),
                                          {itemOf(QStringLiteral("u1"), QStringLiteral("99"), QStringLiteral("孙销售"),
                                                  QStringLiteral(" 在 ")),
@@ -101,7 +105,10 @@ protected:
                                                  QStringLiteral(" 签到"))})});
         im.installWith(platform, backend);
         crm.install(backend);
+        profileAndNotices.install(backend);
+        dynamics.install(backend);
     }
+    ScriptedDynamics dynamics;
     // Customer a7's timeline for the row scripts: a colleague's record with
     // the salesperson's comment and the colleague's, then two of the
     // salesperson's own; deal d9 stalled, with one record.
@@ -223,6 +230,7 @@ protected:
     FakeBackend backend;
     AccountPlatformModel platform;
     CrmModel crm{platform};
+    ProfileAndNotices profileAndNotices{platform};
     ImModel im;
     DriveRunner runner{backend};
 };

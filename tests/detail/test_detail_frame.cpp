@@ -39,9 +39,12 @@
 #include "ui/UITableViewCell.h"
 #include "ui/UIWindow.h"
 
+#include <QDate>
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QPointer>
+#include <QTime>
 #include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -58,24 +61,17 @@ QString paramText(const RecordedRequest& request, const char* key)
 }
 
 // `count` dynamics of `date`, each naming a colleague and a deal.
-QJsonArray dynamicsOf(int count, const QString& date = QStringLiteral("2016-03-09"))
+// `count` acts of u1 on the object, a minute apart, the newest at 09:00 of
+// `day`: the object's 动态 as the model tells them, newest first.
+void recordActsOn(CrmModel& crm, int kind, const QString& id, int count, const QDate& day = QDate(2016, 3, 9))
 {
-    QJsonArray list;
-    for (int i = 0; i < count; ++i)
-        list.append(QJsonObject{
-            {QStringLiteral("Ico"), QStringLiteral("4")},
-            {QStringLiteral("Time"), QJsonObject{{QStringLiteral("Date"), date},
-                                                 {QStringLiteral("Time"), QStringLiteral("09:%1").arg(i % 60, 2, 10, QLatin1Char('0'))},
-                                                 {QStringLiteral("Week"), QStringLiteral("星期三")}}},
-            {QStringLiteral("Detail"),
-             QJsonArray{QJsonObject{{QStringLiteral("ID"), QStringLiteral("u1")},
-                                    {QStringLiteral("Name"), QStringLiteral("孙销售")},
-                                    {QStringLiteral("ObjType"), QStringLiteral("99")},
-                                    {QStringLiteral("Content"), QStringLiteral(" 新建了生意 ")}},
-                        QJsonObject{{QStringLiteral("ID"), QStringLiteral("d%1").arg(i)},
-                                    {QStringLiteral("Name"), QStringLiteral("大单%1").arg(i)},
-                                    {QStringLiteral("ObjType"), QStringLiteral("4")}}}}});
-    return list;
+    for (int i = count - 1; i >= 0; --i)
+        crm.recordAct(CrmModel::Act{.when = QDateTime(day, QTime(9, 0)).addSecs(-60 * i),
+                                    .by = QStringLiteral("u1"),
+                                    .kind = QLatin1String(i % 2 ? CrmModel::kEdited : CrmModel::kCreated),
+                                    .objectKind = kind,
+                                    .objectId = id,
+                                    .objectName = QStringLiteral("对象%1").arg(i)});
 }
 
 QJsonArray recordsOn(int count, const QString& date = QStringLiteral("2016-03-07"))
@@ -244,7 +240,7 @@ TEST_F(DetailFrameTest, AFailedFirstLoadFreesTheSwitchAndShowsTheEmptyHeader)
 TEST_F(DetailFrameTest, TheDynamicsSegmentLoadsItsOwnSummaryAndPagesOn)
 {
     crm.setObjectRecords(CrmModel::Customers, QStringLiteral("a1"), recordsOn(3));
-    crm.setObjectDynamics(CrmModel::Customers, QStringLiteral("a1"), dynamicsOf(30));
+    recordActsOn(crm, CrmModel::Customers, QStringLiteral("a1"), 30);
     DetailFrame* customer = open(0, QStringLiteral("a1"));
     ASSERT_NE(customer, nullptr);
     ASSERT_TRUE(settled(customer));
@@ -267,7 +263,8 @@ TEST_F(DetailFrameTest, TheDynamicsSegmentLoadsItsOwnSummaryAndPagesOn)
     EXPECT_EQ(customer->timeline().sections, QStringList{"2016-03-09"});
     const auto first = customer->timeline().rowAt(0, 0);
     ASSERT_NE(first, nullptr);
-    EXPECT_EQ(first->messageBody()->dynamicType(), "4");
+    // The customer's own act: its dynamic is of the customer's type.
+    EXPECT_EQ(first->messageBody()->dynamicType(), "1");
     EXPECT_EQ(first->messageBody()->posterDynamics()->size(), 2);
     EXPECT_EQ(first->messageBody()->posterShortDate(), "09:00");
     EXPECT_EQ(customer->currentPage, 2);
@@ -318,7 +315,7 @@ TEST_F(DetailFrameTest, DynamicsOverlaysAndFailuresPerScreen)
         SCOPED_TRACE(c.kind);
         ASSERT_TRUE(onCrmRoot());
         const QString id = QStringLiteral("y%1").arg(c.kind);
-        crm.setObjectDynamics(c.kind, id, dynamicsOf(25));
+        recordActsOn(crm, c.kind, id, 25);
         DetailFrame* screen = open(c.kind, id);
         ASSERT_NE(screen, nullptr);
         ASSERT_TRUE(settled(screen));
@@ -364,7 +361,7 @@ TEST_F(DetailFrameTest, DynamicsOverlaysAndFailuresPerScreen)
 TEST_F(DetailFrameTest, DynamicsChosenWhileScrolledDownShowFromTheirTop)
 {
     crm.setObjectRecords(CrmModel::Customers, QStringLiteral("a1"), recordsOn(25));
-    crm.setObjectDynamics(CrmModel::Customers, QStringLiteral("a1"), dynamicsOf(2));
+    recordActsOn(crm, CrmModel::Customers, QStringLiteral("a1"), 2);
     DetailFrame* customer = open(0, QStringLiteral("a1"));
     ASSERT_NE(customer, nullptr);
     ASSERT_TRUE(settled(customer));
@@ -389,7 +386,7 @@ TEST_F(DetailFrameTest, DynamicsChosenWhileScrolledDownShowFromTheirTop)
 TEST_F(DetailFrameTest, ARecordsAnswerAfterDynamicsWereChosenChangesNothing)
 {
     crm.setObjectRecords(CrmModel::Contacts, QStringLiteral("c1"), recordsOn(4));
-    crm.setObjectDynamics(CrmModel::Contacts, QStringLiteral("c1"), dynamicsOf(2));
+    recordActsOn(crm, CrmModel::Contacts, QStringLiteral("c1"), 2);
     FakeHold* summaries = backend.hold(summaryPath(CrmModel::Contacts));
     DetailFrame* contact = open(2, QStringLiteral("c1"));
     ASSERT_NE(contact, nullptr);
@@ -404,7 +401,7 @@ TEST_F(DetailFrameTest, ARecordsAnswerAfterDynamicsWereChosenChangesNothing)
     summaries->release();
     ASSERT_TRUE(waitIdle());
     EXPECT_EQ(rowsOf(contact), 2);
-    EXPECT_EQ(contact->timeline().rowAt(0, 0)->messageBody()->dynamicType(), "4");
+    EXPECT_EQ(contact->timeline().rowAt(0, 0)->messageBody()->dynamicType(), "2");
     EXPECT_TRUE(contact->segmentedControl->isUserInteractionEnabled());
     EXPECT_TRUE(loaded());
 }
@@ -666,7 +663,7 @@ TEST_F(DetailFrameTest, SelectingARecordWritesItsSourceAndOpensTheDetail)
         SCOPED_TRACE(c.kind);
         ASSERT_TRUE(onCrmRoot());
         crm.setObjectRecords(c.kind, QString::fromLatin1(c.id), recordsOn(2));
-        crm.setObjectDynamics(c.kind, QString::fromLatin1(c.id), dynamicsOf(2));
+        recordActsOn(crm, c.kind, QString::fromLatin1(c.id), 2);
         DetailFrame* screen = open(c.kind, QString::fromLatin1(c.id));
         ASSERT_NE(screen, nullptr);
         ASSERT_TRUE(settled(screen));

@@ -8,6 +8,8 @@
 #include "FakeBackend.h"
 #include "ImModel.h"
 #include "ScriptedListCounts.h"
+#include "ProfileAndNotices.h"
+#include "ScopeOrgChart.h"
 
 #include <QDate>
 #include <QJsonDocument>
@@ -59,7 +61,9 @@ protected:
                                            {"TTurl", "https://tt.example.com/t"}});
         crm.install(backend);
         listCounts.install(backend);
+        profileAndNotices.install(backend);
         analyses.install(backend);
+        setScopeOrgChart(crm, platform);
     }
     DriveRun runScript(const char* name)
     {
@@ -71,6 +75,7 @@ protected:
     ImModel im;
     CrmModel crm{platform};
     ScriptedListCounts listCounts;
+    ProfileAndNotices profileAndNotices{platform};
     CrmAnalysesModel analyses;
     DriveRunner runner{backend};
 };

@@ -1,6 +1,7 @@
 // The dashboard as a person sees it after signing in: the figures of the
 // three periods, the notice tiles and the scope row.
 #include "HomeAppTest.h"
+#include "PaidDeals.h"
 
 #include "composition/ZQMainViewController.h"
 #include "home/ZQHomeBusinessViewController.h"
@@ -70,11 +71,16 @@ std::shared_ptr<ZQFrontPageParamSubModel> scopeOf(const QString& type, const QSt
 
 TEST_F(HomeAppTest, TheSalespersonLandsOnTheOwnDashboard)
 {
+    // The paid figures are counted from the salesperson's payments.
+    const PaidDeals::Laid paid = PaidDeals::figures(QStringLiteral("sp"), platform.user(kSalesperson).muid,
+                                                    {32000, 4}, {88000, 11}, {210000, 27});
+    crm.setDeals(paid.deals);
+    crm.setPayments(paid.payments);
     signInHome(kSalesperson);
     ASSERT_EQ(homeTop(), home());
-    // Month, quarter, year: target, paid amount over its count, rate, as sent.
+    // Month, quarter, year: target, paid amount over its count, rate.
     const QStringList values{QStringLiteral("50000"), QStringLiteral("32000"), QStringLiteral("64%"),
-                             QStringLiteral("150000"), QStringLiteral("88000"), QStringLiteral("58.6%"),
+                             QStringLiteral("150000"), QStringLiteral("88000"), QStringLiteral("58.7%"),
                              QStringLiteral("600000"), QStringLiteral("210000"), QStringLiteral("35%")};
     const QStringList captions{QStringLiteral("目标"), QStringLiteral("4笔"),   QStringLiteral("完成率"),
                                QStringLiteral("目标"), QStringLiteral("11笔"),  QStringLiteral("完成率"),

@@ -7,14 +7,21 @@
 #include "DriveRunner.h"
 #include "FakeBackend.h"
 #include "ImModel.h"
+#include "LifeCycleDates.h"
+#include "PaidDeals.h"
+#include "ProfileAndNotices.h"
+#include "ScopeOrgChart.h"
 #include "WeChatModel.h"
 
 #include <QColor>
 
+#include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QTime>
 #include <gtest/gtest.h>
 
 namespace {
@@ -63,7 +70,9 @@ protected:
                            kManager);
         crm.setNoticeCount(7);
         crm.install(backend);
+        profileAndNotices.install(backend);
         analyses.install(backend);
+        setScopeOrgChart(crm, platform);
     }
     DriveRun runScript(const char* name)
     {
@@ -71,7 +80,8 @@ protected:
     }
     // The manager's own first pages: `records`, known to the service, and
     // one dynamic of `detail`.
-    void setManagerFeed(const QJsonArray& records, const QJsonArray& detail)
+    // The manager's home: `records` on the record feed; the 动态 are told from the acts.
+    void setManagerFeed(const QJsonArray& records)
     {
         for (const QJsonValue& record : records)
             crm.setActivityRecord(record.toObject());
@@ -79,9 +89,18 @@ protected:
         own.insert("isMaster", 1);
         own.insert("records", QJsonObject{{"count", "2"}, {"timestamp", "t1"}, {"list", records}});
         crm.setHomeSummary(QStringLiteral("1"), own, QString(), kManager);
-        const QJsonObject dynamic{{"Ico", "1"}, {"Time", timeOf("2016-03-02 09:00", "星期三")}, {"Detail", detail}};
-        own.insert("records", QJsonObject{{"count", "1"}, {"timestamp", "t2"}, {"list", QJsonArray{dynamic}}});
+        own.insert("records", QJsonObject{{"count", "0"}, {"timestamp", "t2"}, {"list", QJsonArray{}}});
         crm.setHomeSummary(QStringLiteral("2"), own, QString(), kManager);
+    }
+    // The manager made the customer on the morning of 2016-03-02: a dynamic of the home.
+    void recordManagerCreated(const QString& id, const QString& name)
+    {
+        crm.recordAct(CrmModel::Act{.when = QDateTime(QDate(2016, 3, 2), QTime(9, 0)),
+                                    .by = platform.user(kManager).muid,
+                                    .kind = QLatin1String(CrmModel::kCreated),
+                                    .objectKind = CrmModel::Customers,
+                                    .objectId = id,
+                                    .objectName = name});
     }
     static QJsonObject timeOf(const QString& date, const QString& week)
     {
@@ -99,12 +118,18 @@ protected:
     AccountPlatformModel platform;
     ImModel im;
     CrmModel crm{platform};
+    ProfileAndNotices profileAndNotices{platform};
     CrmAnalysesModel analyses;
     DriveRunner runner{backend};
 };
 
 TEST_F(HomeDrive, salesperson_dashboard)
 {
+    // The paid figures are counted from the salesperson's payments.
+    const PaidDeals::Laid paid = PaidDeals::figures(QStringLiteral("sp"), platform.user(kSalesperson).muid,
+                                                    {32000, 4}, {88000, 11}, {210000, 27});
+    crm.setDeals(paid.deals);
+    crm.setPayments(paid.payments);
     const DriveRun run = runScript("salesperson_dashboard");
     ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
     const QList<QJsonObject> sent = summaries(run);
@@ -154,9 +179,8 @@ TEST_F(HomeDrive, feed_like_comment)
     setManagerFeed(QJsonArray{QJsonObject{{"ID", "f1"}, {"Content", "早上的拜访"}, {"OwnerID", zhang},
                                           {"Time", timeOf("2016-03-02 08:00", "星期三")}},
                               QJsonObject{{"ID", "f2"}, {"Content", "前一天的电话"}, {"OwnerID", zhang},
-                                          {"Time", timeOf("2016-03-01 17:30", "星期二")}}},
-                   QJsonArray{QJsonObject{{"ID", "u2"}, {"Name", "张三"}, {"ObjType", "99"}},
-                              QJsonObject{{"Content", "新建了客户"}}});
+                                          {"Time", timeOf("2016-03-01 17:30", "星期二")}}});
+    recordManagerCreated(QStringLiteral("c2"), QStringLiteral("客户B"));
     const DriveRun run = runScript("feed_like_comment");
     ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
     const QList<RecordedRequest> likes = run.requestsTo(QString::fromLatin1(CrmModel::kRecordLikePath));
@@ -179,9 +203,8 @@ TEST_F(HomeDrive, feed_reply_delete_span)
                                {"Time", timeOf("2016-03-02 08:00", "星期三")},
                                {"Comment", QJsonArray{comment("m1", mine, "我的评论"), comment("m2", zhang, "请跟进报价")}}},
                    QJsonObject{{"ID", "f2"}, {"Content", "自己的记录"}, {"OwnerID", mine}, {"CanDel", "1"},
-                               {"Time", timeOf("2016-03-01 17:30", "星期二")}}},
-        QJsonArray{QJsonObject{{"Content", "新建了客户"}},
-                   QJsonObject{{"ID", "c1"}, {"Name", "客户A"}, {"ObjType", "1"}}});
+                               {"Time", timeOf("2016-03-01 17:30", "星期二")}}});
+    recordManagerCreated(QStringLiteral("c1"), QStringLiteral("客户A"));
     const DriveRun run = runScript("feed_reply_delete_span");
     ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
     const QList<RecordedRequest> comments = run.requestsTo(QString::fromLatin1(CrmModel::kRecordCommentPath));
@@ -198,8 +221,7 @@ TEST_F(HomeDrive, feed_detail_like_place)
     setManagerFeed(QJsonArray{QJsonObject{{"ID", "f1"}, {"Content", "早上的拜访"}, {"OwnerID", zhang},
                                           {"Time", timeOf("2016-03-02 08:00", "星期三")},
                                           {"Address", "上海市世纪大道1号"}, {"AddrName", "星河大厦"},
-                                          {"Lat", "31.2"}, {"Lng", "121.5"}}},
-                   QJsonArray{});
+                                          {"Lat", "31.2"}, {"Lng", "121.5"}}});
     const DriveRun run = runScript("feed_detail_like_place");
     ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
     const QList<RecordedRequest> likes = run.requestsTo(QString::fromLatin1(CrmModel::kRecordLikePath));
@@ -213,10 +235,9 @@ TEST_F(HomeDrive, feed_more_pages)
     setManagerFeed(QJsonArray{QJsonObject{{"ID", "f1"}, {"Content", "早上的拜访"}, {"OwnerID", zhang},
                                           {"Time", timeOf("2016-03-02 08:00", "星期三")}},
                               QJsonObject{{"ID", "f2"}, {"Content", "前一天的电话"}, {"OwnerID", zhang},
-                                          {"Time", timeOf("2016-03-01 17:30", "星期二")}}},
-                   QJsonArray{});
+                                          {"Time", timeOf("2016-03-01 17:30", "星期二")}}});
     // The next page: two older days, and the last page by its count.
-    crm.setHomeFeedPage(false, 2,
+    crm.setHomeFeedPage(2,
                         QJsonArray{QJsonObject{{"ID", "f3"}, {"Content", "上周的周报"}, {"OwnerID", zhang},
                                                {"Time", timeOf("2016-02-26 18:00", "星期五")}},
                                    QJsonObject{{"ID", "f4"}, {"Content", "月底的合同"}, {"OwnerID", zhang},
@@ -240,17 +261,29 @@ TEST_F(HomeDrive, feed_picture_viewer)
         pictures.append(QJsonObject{{"ImgPath", backend.httpRoot() + path}, {"ThumbPath", backend.httpRoot() + path}});
     }
     setManagerFeed(QJsonArray{QJsonObject{{"ID", "f1"}, {"Content", "带图的拜访"}, {"OwnerID", zhang},
-                                          {"Time", timeOf("2016-03-02 08:00", "星期三")}, {"File", pictures}}},
-                   QJsonArray{});
+                                          {"Time", timeOf("2016-03-02 08:00", "星期三")}, {"File", pictures}}});
     const DriveRun run = runScript("feed_picture_viewer");
     ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
     // Looking at pictures sends nothing to the CRM service.
     EXPECT_TRUE(run.requestsTo(QString::fromLatin1(CrmModel::kRecordLikePath)).isEmpty());
 }
 
+// Each of 30 deals paid this month: the n-th n,200.00, 471,000.00 in all. Two
+// more paid earlier in the quarter and the year keep the month's figure the
+// only one of its value.
+void payNumberedDealsThisMonth(CrmModel& crm)
+{
+    crm.setDeals(CrmModel::numberedDeals(32));
+    QList<CrmModel::Payment> payments =
+        PaidDeals::oneEach(crm.deals().mid(0, 30), PaidDeals::dayInMonth(), [](int n) { return n * 1000 + 200; });
+    payments.append(PaidDeals::payment(QStringLiteral("pay-b31"), QStringLiteral("b31"), 1000, PaidDeals::dayInQuarterOnly()));
+    payments.append(PaidDeals::payment(QStringLiteral("pay-b32"), QStringLiteral("b32"), 1000, PaidDeals::dayInYearOnly()));
+    crm.setPayments(payments);
+}
+
 TEST_F(HomeDrive, paid_deals_totals)
 {
-    crm.setDeals(CrmModel::numberedDeals(30));
+    payNumberedDealsThisMonth(crm);
     const DriveRun run = runScript("paid_deals_totals");
     ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
     const QList<RecordedRequest> pages = run.requestsTo(QString::fromLatin1(CrmModel::kDealListPath));
@@ -263,7 +296,7 @@ TEST_F(HomeDrive, paid_deals_totals)
 
 TEST_F(HomeDrive, paid_deals_odd_totals)
 {
-    crm.setDeals(CrmModel::numberedDeals(30));
+    payNumberedDealsThisMonth(crm);
     crm.setHomeDealAnswer(QStringLiteral("25"), QStringLiteral("30"),
                           QStringLiteral("123456789012345678901234567890"));
     runner.onSignal(QStringLiteral("not-a-number"), [this] {
@@ -295,7 +328,7 @@ TEST_F(HomeDrive, life_cycle_customers)
         c.id = QStringLiteral("s%1").arg(i);
         c.name = QStringLiteral("沉默客户%1").arg(i, 2, 10, QLatin1Char('0'));
         c.address = QStringLiteral("杭州市西湖区%1号").arg(i);
-        c.cycleType = QStringLiteral("5");
+        c.created = madeForLifeCycle(QStringLiteral("5"));
         customers.append(c);
     }
     crm.setCustomers(customers);

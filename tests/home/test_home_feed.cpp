@@ -35,9 +35,13 @@
 #include "ui/UITabBar.h"
 #include "ui/UITableView.h"
 
+#include <QDate>
+#include <QDateTime>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QTime>
+#include <utility>
 
 namespace {
 
@@ -91,10 +95,17 @@ protected:
         // The service knows the records it likes, comments and deletes.
         for (const QJsonValue& each : records())
             crm.setActivityRecord(each.toObject());
+        // The 动态 are told from the acts: the manager made customer 客户A and edited it the day before.
+        for (const auto& [day, kind] : {std::pair{QDate(2016, 3, 2), CrmModel::kCreated},
+                                        std::pair{QDate(2016, 3, 1), CrmModel::kEdited}})
+            crm.recordAct(CrmModel::Act{.when = QDateTime(day, QTime(10, 0)),
+                                        .by = me,
+                                        .kind = QLatin1String(kind),
+                                        .objectKind = CrmModel::Customers,
+                                        .objectId = QStringLiteral("c1"),
+                                        .objectName = QStringLiteral("客户A")});
         QJsonObject dynamics = managerSummary();
-        dynamics.insert(QStringLiteral("records"), QJsonObject{{QStringLiteral("count"), QStringLiteral("2")},
-                                                               {QStringLiteral("timestamp"), QStringLiteral("hts2")},
-                                                               {QStringLiteral("list"), dynamicList()}});
+        dynamics.insert(QStringLiteral("records"), QJsonObject{{QStringLiteral("timestamp"), QStringLiteral("hts2")}});
         crm.setHomeSummary(QStringLiteral("2"), dynamics, QString(), kManager);
     }
 
@@ -141,24 +152,6 @@ protected:
                                 QStringLiteral("星期日"), QStringLiteral("周末的记录"));
         a4.insert(QStringLiteral("CanDel"), QStringLiteral("1"));
         return QJsonArray{a1, a2, a3, a4};
-    }
-
-    static QJsonArray dynamicList()
-    {
-        QJsonObject d1{{QStringLiteral("Ico"), QStringLiteral("1")},
-                       {QStringLiteral("Time"), timeOf(QStringLiteral("2016-03-02 10:00"), QStringLiteral("星期三"))},
-                       {QStringLiteral("Detail"),
-                        QJsonArray{QJsonObject{{QStringLiteral("ID"), QStringLiteral("u2")},
-                                               {QStringLiteral("Name"), QStringLiteral("张三")},
-                                               {QStringLiteral("ObjType"), QStringLiteral("99")}},
-                                   QJsonObject{{QStringLiteral("Content"), QStringLiteral("新建了客户")}},
-                                   QJsonObject{{QStringLiteral("ID"), QStringLiteral("c1")},
-                                               {QStringLiteral("Name"), QStringLiteral("客户A")},
-                                               {QStringLiteral("ObjType"), QStringLiteral("1")}}}}};
-        QJsonObject d2{{QStringLiteral("Ico"), QStringLiteral("2")},
-                       {QStringLiteral("Time"), timeOf(QStringLiteral("2016-03-01 10:00"), QStringLiteral("星期二"))},
-                       {QStringLiteral("Detail"), QJsonArray{}}};
-        return QJsonArray{d1, d2};
     }
 
     bool feedShown(qsizetype rows)
@@ -306,7 +299,7 @@ TEST_F(HomeFeedTest, FurtherPagesSendTheirPageAndTimestampAndFollowTheCount)
     for (int i = 0; i < 25; ++i)
         more.append(record(QStringLiteral("p%1").arg(i), mine(), QStringLiteral("2016-02-20 10:00"),
                            QStringLiteral("星期六"), QStringLiteral("第二页")));
-    crm.setHomeFeedPage(false, 2, more, QStringLiteral("25"));
+    crm.setHomeFeedPage(2, more, QStringLiteral("25"));
     backend.clearLog();
     home()->footerRefreshing();
     ASSERT_TRUE(feedShown(29));
@@ -344,7 +337,7 @@ TEST_F(HomeFeedTest, APageAnsweredAfterANewerFirstPageIsDropped)
 {
     signInHome(kManager);
     ASSERT_TRUE(feedShown(4));
-    crm.setHomeFeedPage(false, 2, QJsonArray{record(QStringLiteral("late"), mine(), QStringLiteral("2016-02-20 10:00"),
+    crm.setHomeFeedPage(2, QJsonArray{record(QStringLiteral("late"), mine(), QStringLiteral("2016-02-20 10:00"),
                                                     QStringLiteral("星期六"), QStringLiteral("迟到"))},
                         QStringLiteral("25"));
     // The page is held until the pull-down has been answered.
@@ -628,7 +621,7 @@ TEST_F(HomeFeedTest, TheFeedsEndAndItsFooterShowAboveTheTabBar)
     for (int i = 0; i < 25; ++i)
         more.append(record(QStringLiteral("p%1").arg(i), mine(), QStringLiteral("2016-02-20 10:00"),
                            QStringLiteral("星期六"), QStringLiteral("第二页")));
-    crm.setHomeFeedPage(false, 2, more, QStringLiteral("25"));
+    crm.setHomeFeedPage(2, more, QStringLiteral("25"));
     home()->footerRefreshing();
     ASSERT_TRUE(feedShown(29));
     UITableView* table = home()->tableView();

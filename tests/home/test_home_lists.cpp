@@ -3,6 +3,8 @@
 // customers of one life-cycle kind.
 #include "CrmAnalysesModel.h"
 #include "HomeAppTest.h"
+#include "LifeCycleDates.h"
+#include "PaidDeals.h"
 #include "ScreenDriverTables.h"
 #include "detail/ZQBusinessDetailViewController.h"
 #include "detail/ZQCustomerDetailViewController.h"
@@ -50,16 +52,18 @@ std::shared_ptr<ZQFrontPageParamSubModel> department(const QString& id)
     return sub;
 }
 
-QList<CrmModel::Customer> lifeCycleCustomers(int count, const QString& cycleType)
+// Customers made on a day that puts them in life-cycle `cycleType`, their
+// IDs `prefix` and a number.
+QList<CrmModel::Customer> lifeCycleCustomers(int count, const QString& cycleType,
+                                             const QString& prefix = QStringLiteral("lc"))
 {
     QList<CrmModel::Customer> customers;
     for (int i = 1; i <= count; ++i) {
         CrmModel::Customer c;
-        c.id = QStringLiteral("lc%1").arg(i);
+        c.id = prefix + QString::number(i);
         c.name = QStringLiteral("沉默客户%1").arg(i, 2, 10, QLatin1Char('0'));
         c.address = QStringLiteral("上海市徐汇区%1号").arg(i);
-        c.cycleType = cycleType;
-        c.created = QStringLiteral("2026-11-01");
+        c.created = madeForLifeCycle(cycleType);
         c.ownerName = QStringLiteral("张三");
         customers.append(c);
     }
@@ -72,6 +76,8 @@ protected:
     {
         HomeAppTest::SetUp();
         crm.setDeals(CrmModel::numberedDeals(30));
+        // Each paid this month: the n-th n,200.00.
+        crm.setPayments(PaidDeals::oneEach(crm.deals(), PaidDeals::dayInMonth(), [](int n) { return n * 1000 + 200; }));
     }
     void installMoreServices() override { analyses.install(backend); }
 
@@ -599,7 +605,7 @@ TEST(HomeLifeCycleCell, TheAddressIsShownOrMarkedUnsetAndTheHighlightTurnsGreen)
 
 TEST_F(HomeLists, TheLifeCycleListPagesByTheCountAndOpensACustomer)
 {
-    crm.setCustomers(lifeCycleCustomers(30, "5") + lifeCycleCustomers(2, "1"));
+    crm.setCustomers(lifeCycleCustomers(30, "5") + lifeCycleCustomers(2, "1", "new"));
     auto* list = new ZQCustomAnalysisViewController;
     list->setCycleType(5);
     list->setTitle(QStringLiteral("沉默客户"));

@@ -7,6 +7,7 @@
 #include "DriveRunner.h"
 #include "FakeBackend.h"
 #include "ImModel.h"
+#include "ProfileAndNotices.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +27,7 @@ protected:
         platform.addMembership(kManager, kCompany);
         im.installWith(platform, backend);
         crm.install(backend);
+        profileAndNotices.install(backend);
         using Member = DiscussionModel::Member;
         discussions.addGroup({.id = QStringLiteral("5"),
                               .name = QStringLiteral("项目一组"),
@@ -45,6 +47,7 @@ protected:
     AccountPlatformModel platform;
     ImModel im;
     CrmModel crm{platform};
+    ProfileAndNotices profileAndNotices{platform};
     DiscussionModel discussions;
     DriveRunner runner{backend};
 };

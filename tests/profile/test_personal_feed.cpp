@@ -6,6 +6,7 @@
 
 #include "NotificationSpy.h"
 #include "ScreenDriverTables.h"
+#include "ScriptedDynamics.h"
 #include "foundation/NotificationCenter.h"
 #include "kits/crmrequests/ZQCRMTool.h"
 #include "kits/timeline/DetailTimeline.h"
@@ -31,6 +32,7 @@
 #include "ui/UITableView.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QJsonArray>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -96,6 +98,7 @@ protected:
                      QStringLiteral("李四的记录"))})
             crm.setActivityRecord(each);
     }
+    ScriptedDynamics scripted;
 
     Screen* open(qint64 dataType, const QString& user = {}, const QString& title = QStringLiteral("我的记录"),
                  bool waitForPage = true)
@@ -285,7 +288,6 @@ TEST_F(PersonalFeed, PagedToItsEndEachFeedShowsWhatABuildOfAllItsRowsShows)
 {
     const QJsonObject mine = person(ownId(), QStringLiteral("赵销售"));
     const QString nineLines = QStringLiteral("记").repeated(29 * 8 + 1);
-    QJsonArray dynamics;
     // 64 of each, newest first, seven a day: days run across the pages.
     for (int i = 0; i < 64; ++i) {
         const QString date = QDate(2016, 2, 28).addDays(-i / 7).toString(Qt::ISODate) +
@@ -298,16 +300,15 @@ TEST_F(PersonalFeed, PagedToItsEndEachFeedShowsWhatABuildOfAllItsRowsShows)
                                               {QStringLiteral("Content"), QStringLiteral("收到")},
                                               {QStringLiteral("OwnerID"), person(kColleague, QStringLiteral("李四"))}}});
         crm.setActivityRecord(own);
-        dynamics.append(QJsonObject{
-            {QStringLiteral("Ico"), QString::number(1 + i % 4)},
-            {QStringLiteral("Time"), timeOf(date, QStringLiteral("星期日"))},
-            {QStringLiteral("Detail"), QJsonArray{QJsonObject{{QStringLiteral("Content"),
-                                                               QStringLiteral("新建了客户").repeated(1 + i % 3)}},
-                                                  QJsonObject{{QStringLiteral("ID"), QStringLiteral("c%1").arg(i)},
-                                                              {QStringLiteral("Name"), QStringLiteral("星河科技%1").arg(i)},
-                                                              {QStringLiteral("ObjType"), QStringLiteral("1")}}}}});
+        // The user's acts, on customers, deals and contacts named at lengths of one to three lines.
+        const int kind = i % 3;
+        crm.recordAct(CrmModel::Act{.when = QDateTime::fromString(date, QStringLiteral("yyyy-MM-dd HH:mm")),
+                                    .by = ownId(),
+                                    .kind = QLatin1String(i % 2 ? CrmModel::kEdited : CrmModel::kCreated),
+                                    .objectKind = kind,
+                                    .objectId = QStringLiteral("pa%1").arg(i),
+                                    .objectName = QStringLiteral("星河科技%1").arg(i).repeated(1 + i % 7)});
     }
-    crm.setUserDynamics(ownId(), dynamics);
     for (const qint64 dataType : {qint64(0), qint64(1)}) {
         SCOPED_TRACE(dataType);
         const bool shownDynamics = dataType != 0;
@@ -517,7 +518,9 @@ TEST_F(PersonalFeed, AColleaguesTitleNameOpensTheirTitles)
                                     QJsonObject{{QStringLiteral("ID"), kColleague},
                                                 {QStringLiteral("Name"), QStringLiteral("月豪卖")},
                                                 {QStringLiteral("ObjType"), QStringLiteral("41")}}}}};
-    crm.setUserDynamics(kColleague, QJsonArray{dynamic});
+    // A title won: a dynamic the model's acts never make.
+    scripted.setPerson(kColleague, QJsonArray{dynamic});
+    scripted.install(backend);
     Screen* screen = open(1, kColleague, QStringLiteral("李四的动态"));
     ASSERT_NE(screen, nullptr);
     ASSERT_EQ(screen->feed().tableDataSource.size(), 1);

@@ -15,10 +15,13 @@
 #include "device/ABAddressBook.h"
 #include "device/PhotoLibrary.h"
 
+#include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include <QTime>
 #include <gtest/gtest.h>
 
 namespace {
@@ -244,12 +247,13 @@ TEST_F(ProfileDrive, personal_record_detail)
 TEST_F(ProfileDrive, personal_dynamics)
 {
     crm.setCustomers({{QStringLiteral("cu9"), QStringLiteral("远山贸易"), QStringLiteral("上海市浦东新区")}});
-    const QJsonObject time{{"Date", "2016-03-02 10:00"}, {"Time", "10:00"}, {"DetailTime", "2016-03-02 10:00"}, {"Week", "星期三"}};
-    crm.setUserDynamics(kOwnId, QJsonArray{QJsonObject{
-                                    {"Ico", "1"},
-                                    {"Time", time},
-                                    {"Detail", QJsonArray{QJsonObject{{"Content", "新建了客户"}},
-                                                          QJsonObject{{"ID", "cu9"}, {"Name", "远山贸易"}, {"ObjType", "1"}}}}}});
+    // The salesperson made the customer: the dynamic the feed shows.
+    crm.recordAct(CrmModel::Act{.when = QDateTime(QDate(2016, 3, 2), QTime(10, 0)),
+                                .by = kOwnId,
+                                .kind = QLatin1String(CrmModel::kCreated),
+                                .objectKind = CrmModel::Customers,
+                                .objectId = QStringLiteral("cu9"),
+                                .objectName = QStringLiteral("远山贸易")});
     const DriveRun run = runScript("personal_dynamics");
     ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
     const QList<QJsonObject> pages = params(run, CrmModel::kDynamicPagePath);

@@ -7,6 +7,7 @@
 #include "DriveRunner.h"
 #include "FakeBackend.h"
 #include "ImModel.h"
+#include "ProfileAndNotices.h"
 #include "ServiceProcess.h"
 
 #include <QDate>
@@ -34,6 +35,7 @@ protected:
         platform.addMembership(kSalesperson, kCompany);
         im.installWith(platform, backend);
         crm.install(backend);
+        profileAndNotices.install(backend);
     }
     DriveRun runScript(const char* name)
     {
@@ -44,6 +46,7 @@ protected:
     FakeBackend backend;
     AccountPlatformModel platform;
     CrmModel crm{platform};
+    ProfileAndNotices profileAndNotices{platform};
     DriveRunner runner{backend};
 };
 

@@ -7,6 +7,7 @@
 #include "FakeBackend.h"
 #include "ImModel.h"
 #include "ScriptedListCounts.h"
+#include "ProfileAndNotices.h"
 
 #include <QString>
 #include <utility>
@@ -49,6 +50,7 @@ protected:
                                          QStringLiteral("15"), QStringLiteral("7")});
         crm.install(backend);
         listCounts.install(backend);
+        profileAndNotices.install(backend);
     }
     DriveRun runScript(const char* name)
     {
@@ -74,6 +76,7 @@ protected:
     CrmModel crm{platform};
     // The scope menus' numbers, scripted around the model.
     ScriptedListCounts listCounts;
+    ProfileAndNotices profileAndNotices{platform};
     DriveRunner runner{backend};
 
 private:

@@ -11,6 +11,7 @@
 #include "DriveRunner.h"
 #include "FakeBackend.h"
 #include "ImModel.h"
+#include "ProfileAndNotices.h"
 
 #include <QJsonObject>
 
@@ -40,6 +41,7 @@ protected:
         // member id is the one the messages below are sent with.
         im.installWith(platform, backend);
         crm.install(backend);
+        profileAndNotices.install(backend);
         using Member = DiscussionModel::Member;
         discussions.addGroup({.id = QStringLiteral("5"),
                               .name = QStringLiteral("项目一组"),
@@ -82,6 +84,7 @@ protected:
     FakeBackend backend;
     AccountPlatformModel platform;
     CrmModel crm{platform};
+    ProfileAndNotices profileAndNotices{platform};
     DiscussionModel discussions;
     ImModel im;
     DriveRunner runner{backend};

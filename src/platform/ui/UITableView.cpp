@@ -77,8 +77,6 @@ UITableView::~UITableView() = default;
 void UITableView::init(Style style)
 {
     style_ = style;
-    // A list's background is what it shows while empty: below its headers.
-    backgroundPlacement_ = BackgroundPlacement::BelowContent;
     setBackgroundColor(style == Style::Plain ? ::Style::whiteColor() : ::Style::groupTableViewBackgroundColor());
     sectionHeaderHeight_ = style == Style::Plain ? kPlainSectionHeaderHeight : kGroupedSectionHeaderHeight;
     sectionFooterHeight_ = style == Style::Plain ? kPlainSectionHeaderHeight : kGroupedSectionFooterHeight;

@@ -292,7 +292,7 @@ private:
     QPointer<UIView> tableHeaderView_;
     QPointer<UIView> tableFooterView_;
     QPointer<UIView> backgroundView_;
-    BackgroundPlacement backgroundPlacement_ = BackgroundPlacement::Bounds; // BelowContent from init()
+    BackgroundPlacement backgroundPlacement_ = BackgroundPlacement::BelowContent;
     QPointer<RefreshFooter> footerHiddenForBackground_; // the footer last told its list is empty
     UITableViewIndex* index_ = nullptr;
     QStringList indexTitles_;

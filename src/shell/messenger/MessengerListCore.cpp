@@ -1,6 +1,6 @@
 #include "shell/messenger/MessengerListCore.h"
 
-#include "shell/messenger/UITableViewEmptyDataCell.h"
+#include "shell/messenger/UITableViewEmptyDataView.h"
 
 #include "foundation/DebugLog.h"
 #include "foundation/NotificationCenter.h"
@@ -183,39 +183,31 @@ void MessengerListCore::resetPaging()
     loadingType = 0;
 }
 
-int MessengerListCore::emptyAwareRowCount()
+int MessengerListCore::emptyAwareRowCount(UITableView* tableView)
 {
     const int rows = listRowCount();
-    if (rows != 0)
+    auto* shown = qobject_cast<UITableViewEmptyDataView*>(tableView->backgroundView());
+    if (rows != 0 || page < 2) {
+        // Rows take the view's place; the table shows the footer again as its owner left it.
+        if (shown)
+            tableView->setBackgroundView(nullptr);
         return rows;
-    return page >= 2 ? 1 : 0;
-}
-
-double MessengerListCore::emptyAwareRowHeight()
-{
-    if (listRowCount() == 0)
-        return listTable() ? listTable()->frame().height() : 0;
-    return kRowHeight;
-}
-
-UITableViewCell* MessengerListCore::emptyDataCell(UITableView* tableView, const IndexPath& indexPath)
-{
-    const QString identifier = QString::fromLatin1(kEmptyCellIdentifier);
-    UITableViewCell* reused = tableView->dequeueReusableCellWithIdentifier(identifier);
-    if (!reused) {
-        tableView->registerClass<UITableViewEmptyDataCell>(identifier);
-        reused = tableView->dequeueReusableCellWithIdentifier(identifier, indexPath);
     }
-    auto* cell = qobject_cast<UITableViewEmptyDataCell*>(reused);
-    if (!cell)
-        return reused;
+    auto* view = shown ? shown : new UITableViewEmptyDataView(tableView->bounds());
     if (!emptyTitle.isNull())
-        cell->tipLabel()->setText(emptyTitle);
+        view->tipLabel()->setText(emptyTitle);
     if (!emptyImage.isNull()) {
-        cell->tipImageView()->setImage(emptyImage);
-        cell->tipImageView()->setFrame(QRectF(QPointF(0, 0), emptyImage.size()));
+        view->tipImageView()->setImage(emptyImage);
+        view->tipImageView()->setFrame(QRectF(QPointF(0, 0), emptyImage.size()));
     }
-    return cell;
+    view->setNeedsLayout();
+    tableView->setBackgroundView(view);
+    return 0;
+}
+
+UITableViewCell* MessengerListCore::plainRow(UITableView* tableView, const IndexPath& indexPath)
+{
+    return tableView->dequeueReusableCellWithIdentifier(QString::fromLatin1(kRowIdentifier), indexPath);
 }
 
 void MessengerListCore::applyNewBarColours()

@@ -16,14 +16,15 @@ struct Notification;
 
 // What the two messenger list bases share: the title operations, the paging
 // state (`page`, `loadingType`) with its pull-down and pull-up decorations,
-// the keyboard's room below the table, the empty-data row and the bar
+// the keyboard's room below the table, the empty-data view and the bar
 // colours. The base that mixes it in names its screen, table and row count.
 // Main thread only.
 class MessengerListCore : public UIMainViewControllerDelegate {
 public:
     static constexpr double kTopBarsHeight = 64;
     static constexpr double kRowHeight = 44;
-    static constexpr const char* kEmptyCellIdentifier = "UITableViewEmptyDataCell";
+    // The rows the base answers itself, for a screen that answers no cells.
+    static constexpr const char* kRowIdentifier = "MessengerListRow";
     static constexpr const char* kDefaultTitle = "Corvane营销";
 
     virtual ~MessengerListCore() = default;
@@ -75,10 +76,12 @@ protected:
 
     // The paging reset of view loading: page 1, idle.
     void resetPaging();
-    // The base's table answers: the empty row once a page arrived.
-    int emptyAwareRowCount();
-    double emptyAwareRowHeight();
-    UITableViewCell* emptyDataCell(UITableView* tableView, const IndexPath& indexPath);
+    // The base's table answers. An empty list has no row; once a page arrived
+    // its table shows the empty-data view (emptyTitle, emptyImage) as its
+    // background, in the room below its header, and so hides its load-more
+    // footer until rows come.
+    int emptyAwareRowCount(UITableView* tableView);
+    UITableViewCell* plainRow(UITableView* tableView, const IndexPath& indexPath);
     // Appearing and disappearing: the bar colours and the keyboard observation.
     void applyNewBarColours();
     void restoreBarColours();

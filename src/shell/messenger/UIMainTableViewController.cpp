@@ -1,12 +1,11 @@
 #include "shell/messenger/UIMainTableViewController.h"
 
-#include "shell/messenger/UITableViewEmptyDataCell.h"
-
 #include "foundation/DebugLog.h"
 #include "ui/Style.h"
 #include "ui/UINavigationBar.h"
 #include "ui/UINavigationController.h"
 #include "ui/UINavigationItem.h"
+#include "ui/UITableViewCell.h"
 
 UIMainTableViewController::UIMainTableViewController(QObject* parent)
     : UITableViewController(UITableView::Style::Plain, parent)
@@ -20,7 +19,7 @@ void UIMainTableViewController::viewDidLoad()
     UITableViewController::viewDidLoad();
     if (UINavigationController* nav = navigationController())
         nav->navigationBar()->setTranslucent(false);
-    tableView()->registerClass<UITableViewEmptyDataCell>(QString::fromLatin1(kEmptyCellIdentifier));
+    tableView()->registerClass<UITableViewCell>(QString::fromLatin1(kRowIdentifier));
     if (!prevInit())
         return;
     initNavBar();
@@ -71,19 +70,19 @@ int UIMainTableViewController::listRowCount()
     return dataArray ? static_cast<int>(dataArray->size()) : 0;
 }
 
-int UIMainTableViewController::numberOfRowsInSection(UITableView* /*tableView*/, int /*section*/)
+int UIMainTableViewController::numberOfRowsInSection(UITableView* tableView, int /*section*/)
 {
-    return emptyAwareRowCount();
+    return emptyAwareRowCount(tableView);
 }
 
 double UIMainTableViewController::heightForRowAtIndexPath(UITableView* /*tableView*/, const IndexPath& /*indexPath*/)
 {
-    return emptyAwareRowHeight();
+    return kRowHeight;
 }
 
 UITableViewCell* UIMainTableViewController::cellForRowAtIndexPath(UITableView* tableView, const IndexPath& indexPath)
 {
-    return emptyDataCell(tableView, indexPath);
+    return plainRow(tableView, indexPath);
 }
 
 BaseTableViewController::BaseTableViewController(QObject* parent)

@@ -7,7 +7,7 @@
 #include <memory>
 
 // The messenger list base built on a table screen: the same title, paging,
-// keyboard and empty-row behaviour as UIMainViewController, without bars;
+// keyboard and empty-view behaviour as UIMainViewController, without bars;
 // the table moves only when the keyboard changes. Nothing creates
 // `dataArray`: an absent list counts as empty.
 class UIMainTableViewController : public UITableViewController, public MessengerListCore {

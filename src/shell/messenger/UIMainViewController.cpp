@@ -1,11 +1,10 @@
 #include "shell/messenger/UIMainViewController.h"
 
-#include "shell/messenger/UITableViewEmptyDataCell.h"
-
 #include "ui/Style.h"
 #include "ui/UINavigationBar.h"
 #include "ui/UINavigationController.h"
 #include "ui/UITableView.h"
+#include "ui/UITableViewCell.h"
 #include "ui/UIView.h"
 
 namespace {
@@ -69,7 +68,7 @@ void UIMainViewController::initTableView()
     table->setDataSource(this);
     table->setSeparatorInset(QMarginsF());
     table->setSeparatorStyle(UITableView::SeparatorStyle::None);
-    table->registerClass<UITableViewEmptyDataCell>(QString::fromLatin1(kEmptyCellIdentifier));
+    table->registerClass<UITableViewCell>(QString::fromLatin1(kRowIdentifier));
     tableView_ = table;
 }
 
@@ -129,17 +128,17 @@ int UIMainViewController::listRowCount()
     return static_cast<int>(dataArray()->size());
 }
 
-int UIMainViewController::numberOfRowsInSection(UITableView* /*tableView*/, int /*section*/)
+int UIMainViewController::numberOfRowsInSection(UITableView* tableView, int /*section*/)
 {
-    return emptyAwareRowCount();
+    return emptyAwareRowCount(tableView);
 }
 
 double UIMainViewController::heightForRowAtIndexPath(UITableView* /*tableView*/, const IndexPath& /*indexPath*/)
 {
-    return emptyAwareRowHeight();
+    return kRowHeight;
 }
 
 UITableViewCell* UIMainViewController::cellForRowAtIndexPath(UITableView* tableView, const IndexPath& indexPath)
 {
-    return emptyDataCell(tableView, indexPath);
+    return plainRow(tableView, indexPath);
 }

@@ -14,7 +14,7 @@ class UITableView;
 // The base of the messenger's list screens: a title, a table between an
 // optional top bar and an optional bottom bar that leaves room for the
 // keyboard, pull-down and pull-up paging that drops a second request while
-// one runs, and the empty-data row. A subclass calls initView() from its own
+// one runs, and the empty-data view. A subclass calls initView() from its own
 // viewDidLoad (after the base's) and answers its rows itself.
 class UIMainViewController : public ZQBaseViewController,
                              public MessengerListCore,

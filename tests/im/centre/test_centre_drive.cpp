@@ -7,6 +7,7 @@
 #include "DriveRunner.h"
 #include "FakeBackend.h"
 #include "ImModel.h"
+#include "ProfileAndNotices.h"
 #include "QrPictures.h"
 
 #include <QDateTime>
@@ -35,6 +36,7 @@ protected:
         platform.addMembership(kPhone, kCompany);
         im.installWith(platform, backend);
         crm.install(backend);
+        profileAndNotices.install(backend);
         runner.setCameraFolder(camera.path());
     }
     // The IM service's path of the join request on the fake.
@@ -78,6 +80,7 @@ protected:
     AccountPlatformModel platform;
     ImModel im;
     CrmModel crm{platform};
+    ProfileAndNotices profileAndNotices{platform};
     QTemporaryDir camera;
     DriveRunner runner{backend};
 };

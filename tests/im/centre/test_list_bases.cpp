@@ -1,7 +1,8 @@
-// The messenger's list bases on host screens: the empty-data row, the paging
+// The messenger's list bases on host screens: the empty-data view, the paging
 // guard of the two decorations, the keyboard's room, the bar colours, the
 // search variant, the table-screen variant and the conversation base.
 #include "CentreScreenTest.h"
+#include "ScreenDriverTables.h"
 
 #include "foundation/DebugLog.h"
 #include "foundation/NotificationCenter.h"
@@ -9,7 +10,7 @@
 #include "kits/cells/UIBasicSimpleTableViewCell.h"
 #include "shell/messenger/UIBaseViewController.h"
 #include "shell/messenger/UIMainTableViewController.h"
-#include "shell/messenger/UITableViewEmptyDataCell.h"
+#include "shell/messenger/UITableViewEmptyDataView.h"
 #include "toolkit/look/UIColorRGBA.h"
 #include "toolkit/views/UIAvatarImageView.h"
 #include "ui/Keyboard.h"
@@ -110,26 +111,28 @@ protected:
     std::shared_ptr<LoadLog> log = std::make_shared<LoadLog>();
 };
 
-TEST_F(ListBases, EmptyListShowsNoRowUntilAPageArrivedThenTheEmptyRow)
+TEST_F(ListBases, EmptyListShowsNothingUntilAPageArrivedThenTheEmptyView)
 {
     HostList* list = push(new HostList(log));
+    UITableView* table = list->tableView();
     EXPECT_EQ(list->page, 1);
-    EXPECT_EQ(rows(list->tableView()), 0);
+    EXPECT_EQ(rows(table), 0);
+    EXPECT_EQ(table->backgroundView(), nullptr);
 
     list->endLoading(true);
-    ASSERT_EQ(rows(list->tableView()), 1);
-    list->tableView()->layoutIfNeeded();
-    auto* cell = qobject_cast<UITableViewEmptyDataCell*>(list->tableView()->cellForRowAtIndexPath({0, 0}));
-    ASSERT_NE(cell, nullptr);
-    EXPECT_DOUBLE_EQ(cell->frame().height(), list->tableView()->frame().height());
-    EXPECT_EQ(cell->tipLabel()->text(), QStringLiteral("暂时没有内容哦，稍后再来试试吧~~"));
-    EXPECT_FALSE(cell->tipImageView()->image().isNull());
+    EXPECT_EQ(rows(table), 0);
+    table->layoutIfNeeded();
+    auto* empty = qobject_cast<UITableViewEmptyDataView*>(table->backgroundView());
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->tipLabel()->text(), QStringLiteral("暂时没有内容哦，稍后再来试试吧~~"));
+    EXPECT_FALSE(empty->tipImageView()->image().isNull());
     EXPECT_TRUE(UIImage::hasImageNamed(QStringLiteral("app_topic_image_cry")));
-    EXPECT_TRUE(ScreenDriver::isShown(cell->tipLabel()));
-    ScreenDriver::screenshot(QStringLiteral("imcentre-empty-row.png"));
+    EXPECT_EQ(ScreenDriverTables::emptyViewMisplacement(table, empty->tipImageView()), QString());
+    EXPECT_EQ(ScreenDriverTables::emptyViewMisplacement(table, empty->tipLabel()), QString());
+    ScreenDriver::screenshot(QStringLiteral("imcentre-empty-view.png"));
 }
 
-TEST_F(ListBases, EmptyRowTakesTheScreensTitleAndPicture)
+TEST_F(ListBases, EmptyViewTakesTheScreensTitleAndPicture)
 {
     HostList* list = push(new HostList(log));
     list->emptyTitle = QStringLiteral("没有会话");
@@ -137,10 +140,11 @@ TEST_F(ListBases, EmptyRowTakesTheScreensTitleAndPicture)
     list->endLoading(true);
     rows(list->tableView());
     list->tableView()->layoutIfNeeded();
-    auto* cell = qobject_cast<UITableViewEmptyDataCell*>(list->tableView()->cellForRowAtIndexPath({0, 0}));
-    ASSERT_NE(cell, nullptr);
-    EXPECT_EQ(cell->tipLabel()->text(), QStringLiteral("没有会话"));
-    EXPECT_EQ(cell->tipImageView()->frame().size(), list->emptyImage.size());
+    auto* empty = qobject_cast<UITableViewEmptyDataView*>(list->tableView()->backgroundView());
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->tipLabel()->text(), QStringLiteral("没有会话"));
+    EXPECT_EQ(empty->tipImageView()->frame().size(), list->emptyImage.size());
+    EXPECT_EQ(ScreenDriverTables::emptyViewMisplacement(list->tableView(), empty->tipImageView()), QString());
 }
 
 TEST_F(ListBases, FirstLoadWithoutAPageStaysOnPageOne)
@@ -381,6 +385,84 @@ TEST_F(ListBases, CancelShowsTheListWhereItStoodBeforeTheSearch)
     ScreenDriver::screenshot(QStringLiteral("imcentre-search-cancelled.png"));
 }
 
+// Whether the screen hid its load-more footer before the search.
+struct FooterOwnerCase {
+    const char* name;
+    bool hiddenByScreen;
+};
+
+class ListBasesEmptySearch : public ListBases, public ::testing::WithParamInterface<FooterOwnerCase> {};
+
+// A search that finds no one shows the list's empty picture and words whole
+// and centred in the room the table shows below the search bar, and no
+// load-more line under them; the browsed rows that the cancel key brings back
+// bring the footer back as the screen left it.
+TEST_P(ListBasesEmptySearch, NoResultShowsTheEmptyViewInTheRoomAndNoFooterUntilRowsCome)
+{
+    const FooterOwnerCase& c = GetParam();
+    auto* search = push(new HostPeopleSearch);
+    UITableView* table = search->tableView();
+    for (int i = 1; i <= 3; ++i)
+        search->dataArray()->append(QStringLiteral("同事%1").arg(i));
+    table->reloadData();
+    table->layoutIfNeeded();
+    QPointer<RefreshFooter> footer = table->refreshFooter();
+    ASSERT_NE(footer, nullptr);
+    ASSERT_FALSE(footer->isHidden());
+    if (c.hiddenByScreen)
+        footer->setHidden(true);
+
+    ASSERT_TRUE(driver.type(search->searchBar()->searchField(), QStringLiteral("王五")));
+    ASSERT_TRUE(driver.pressReturn(search->searchBar()->searchField()));
+    ASSERT_EQ(search->askedPages, QList<int>{1});
+    // The search's page arrives with no one in it.
+    search->setDataArray(std::make_shared<QVariantList>());
+    search->endLoading(true);
+    search->reloadFromTop();
+
+    const QString words = QStringLiteral("暂时没有内容哦，稍后再来试试吧~~");
+    UIView* tip = nullptr;
+    ASSERT_TRUE(pumpUntil([&] { return (tip = driver.findByText(words)) != nullptr; }));
+    UIView* picture = nullptr;
+    for (UIView* sibling : tip->superview()->subviews()) {
+        if (qobject_cast<UIAvatarImageView*>(sibling))
+            picture = sibling;
+    }
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(ScreenDriverTables::emptyViewMisplacement(table, picture), QString());
+    EXPECT_EQ(ScreenDriverTables::emptyViewMisplacement(table, tip), QString());
+    const auto onScreen = [](UIView* view) { return view->convertRectToView(view->bounds(), nullptr); };
+    EXPECT_GE(onScreen(picture).top(), onScreen(search->searchBar()).bottom());
+    // Centred in what the table shows: the picture above the words as one block.
+    QRectF room = onScreen(table);
+    room.setTop(room.top() + table->contentInset().top());
+    room.setBottom(room.bottom() - table->contentInset().bottom());
+    const QRectF block = onScreen(picture).united(onScreen(tip));
+    EXPECT_NEAR(onScreen(picture).center().x(), room.center().x(), 1);
+    EXPECT_NEAR(block.center().y(), room.center().y(), 1);
+    EXPECT_TRUE(footer->isHidden());
+    EXPECT_EQ(driver.findByText(QStringLiteral("上拉加载更多")), nullptr);
+    EXPECT_DOUBLE_EQ(table->contentInset().bottom(), 0);
+    ScreenDriver::screenshot(QStringLiteral("imcentre-search-empty-%1.png").arg(QString::fromLatin1(c.name)));
+
+    ASSERT_TRUE(driver.tap(search->searchBar()->cancelButton()));
+    table->layoutIfNeeded();
+    ASSERT_EQ(table->numberOfRowsInSection(0), 3);
+    EXPECT_EQ(driver.findByText(words), nullptr);
+    EXPECT_EQ(footer->isHidden(), c.hiddenByScreen);
+    EXPECT_DOUBLE_EQ(table->contentInset().bottom(), c.hiddenByScreen ? 0 : RefreshFooter::kHeight);
+    // A footer the screen hid shows again when the screen says so.
+    footer->setHidden(false);
+    EXPECT_FALSE(footer->isHidden());
+    EXPECT_NE(driver.findByText(QStringLiteral("上拉加载更多")), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Footers, ListBasesEmptySearch,
+                         ::testing::Values(FooterOwnerCase{"shown", false}, FooterOwnerCase{"hidden", true}),
+                         [](const ::testing::TestParamInfo<FooterOwnerCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
 TEST_F(ListBases, BaseSearchLoadEndsWithAPageAndKeepsTheGuard)
 {
     auto* search = push(new UIMainViewSearchController);
@@ -397,15 +479,33 @@ TEST_F(ListBases, BaseSearchLoadEndsWithAPageAndKeepsTheGuard)
 
 class HostTable : public UIMainTableViewController {};
 
-TEST_F(ListBases, TableScreenWithoutDataShowsTheEmptyRowOnlyAfterAPage)
+// The table-screen base shows its empty view and hides its footer alike, and
+// the rows that come take the view's place and bring the footer back.
+TEST_F(ListBases, TableScreenWithoutDataShowsTheEmptyViewOnlyAfterAPage)
 {
     auto* screen = push(new HostTable);
+    UITableView* table = screen->tableView();
     EXPECT_EQ(screen->dataArray, nullptr);
-    EXPECT_EQ(rows(screen->tableView()), 0);
-    ASSERT_NE(screen->tableView()->refreshHeader(), nullptr);
+    EXPECT_EQ(rows(table), 0);
+    EXPECT_EQ(table->backgroundView(), nullptr);
+    ASSERT_NE(table->refreshHeader(), nullptr);
+    QPointer<RefreshFooter> footer = table->refreshFooter();
+    ASSERT_NE(footer, nullptr);
     screen->endLoading(true);
-    EXPECT_EQ(rows(screen->tableView()), 1);
+    EXPECT_EQ(rows(table), 0);
+    table->layoutIfNeeded();
+    auto* empty = qobject_cast<UITableViewEmptyDataView*>(table->backgroundView());
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(ScreenDriverTables::emptyViewMisplacement(table, empty->tipImageView()), QString());
+    EXPECT_EQ(ScreenDriverTables::emptyViewMisplacement(table, empty->tipLabel()), QString());
+    EXPECT_TRUE(footer->isHidden());
     EXPECT_EQ(screen->navigationItem()->title(), QStringLiteral("Corvane营销"));
+
+    screen->dataArray = std::make_shared<QVariantList>(QVariantList{QStringLiteral("甲"), QStringLiteral("乙")});
+    EXPECT_EQ(rows(table), 2);
+    table->layoutIfNeeded();
+    EXPECT_EQ(table->backgroundView(), nullptr);
+    EXPECT_FALSE(footer->isHidden());
 }
 
 TEST_F(ListBases, TableScreenMovesOnlyForKeyboardChangesAndLogsEachOne)

@@ -9,6 +9,7 @@
 #include "DriveRunner.h"
 #include "FakeBackend.h"
 #include "ImModel.h"
+#include "ProfileAndNotices.h"
 
 #include <QJsonObject>
 #include <gtest/gtest.h>
@@ -28,6 +29,7 @@ protected:
         platform.addMembership(kChooserPhone, kChooserCompany);
         im.installWith(platform, backend);
         crm.install(backend);
+        profileAndNotices.install(backend);
         const struct {
             const char* id;
             const char* name;
@@ -64,6 +66,7 @@ protected:
     ImModel im;
     DiscussionModel discussions;
     CrmModel crm{platform};
+    ProfileAndNotices profileAndNotices{platform};
     DriveRunner runner{backend};
 };
 

@@ -8,6 +8,7 @@
 #include "DriveRunner.h"
 #include "FakeBackend.h"
 #include "ImModel.h"
+#include "ProfileAndNotices.h"
 #include "photos/PhotoLibraryFixture.h"
 
 #include <QDateTime>
@@ -41,6 +42,7 @@ protected:
         im.installChat(backend);
         im.installWith(platform, backend);
         crm.install(backend);
+        profileAndNotices.install(backend);
         crm.setPlaces({{QStringLiteral("中关村广场"), QStringLiteral("海淀区中关村大街15号"), QStringLiteral("39.983424"),
                         QStringLiteral("116.315364")},
                        {QStringLiteral("海龙大厦"), QStringLiteral("海淀区中关村大街1号"), QStringLiteral("39.981623"),
@@ -76,6 +78,7 @@ protected:
     AccountPlatformModel platform;
     ImModel im;
     CrmModel crm{platform};
+    ProfileAndNotices profileAndNotices{platform};
     DriveRunner runner{backend};
 };
 

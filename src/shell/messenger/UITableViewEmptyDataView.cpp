@@ -1,4 +1,4 @@
-#include "shell/messenger/UITableViewEmptyDataCell.h"
+#include "shell/messenger/UITableViewEmptyDataView.h"
 
 #include "toolkit/look/UIColorRGBA.h"
 #include "toolkit/views/UIAvatarImageView.h"
@@ -9,18 +9,9 @@ namespace {
 constexpr double kImageSide = 64;
 constexpr double kLabelGap = 25;
 constexpr double kLabelHeight = 40;
-constexpr double kLift = 50;
 } // namespace
 
-UITableViewEmptyDataCell::UITableViewEmptyDataCell(CellStyle style, const QString& reuseIdentifier, QWidget* parent)
-    : UITableViewCell(style, reuseIdentifier, parent)
-{
-    setup();
-}
-
-UITableViewEmptyDataCell::~UITableViewEmptyDataCell() = default;
-
-void UITableViewEmptyDataCell::setup()
+UITableViewEmptyDataView::UITableViewEmptyDataView(const QRectF& frame, QWidget* parent) : UIView(frame, parent)
 {
     tipImageView_ = new UIAvatarImageView(QRectF(0, 0, kImageSide, kImageSide));
     tipImageView_->setImage(UIImage::imageNamed(QString::fromLatin1(kDefaultImage)));
@@ -30,19 +21,21 @@ void UITableViewEmptyDataCell::setup()
     tipLabel_->setTextColor(UIColorRGBA::colorWith255Red(100, 100, 100, 1));
     tipLabel_->setBackgroundColor(Qt::transparent);
     tipLabel_->setText(QString::fromUtf8(kDefaultText));
-    contentView()->addSubview(tipImageView_);
-    contentView()->addSubview(tipLabel_);
-    contentView()->setBackgroundColor(Qt::transparent);
+    addSubview(tipImageView_);
+    addSubview(tipLabel_);
+    setBackgroundColor(Qt::transparent);
 }
 
-void UITableViewEmptyDataCell::layoutSubviews()
+UITableViewEmptyDataView::~UITableViewEmptyDataView() = default;
+
+void UITableViewEmptyDataView::layoutSubviews()
 {
-    UITableViewCell::layoutSubviews();
-    const QRectF content = contentView()->bounds();
+    UIView::layoutSubviews();
+    const QRectF room = bounds();
+    // A screen's own picture keeps its size.
     QRectF image = tipImageView_->frame();
-    image.moveTo((content.width() - image.width()) / 2, (content.height() - image.height()) / 2 - kLift);
+    const double block = image.height() + kLabelGap + kLabelHeight;
+    image.moveTo((room.width() - image.width()) / 2, qMax(0.0, (room.height() - block) / 2));
     tipImageView_->setFrame(image);
-    QRectF label = tipLabel_->frame();
-    label.moveTop(image.bottom() + kLabelGap);
-    tipLabel_->setFrame(label);
+    tipLabel_->setFrame(QRectF(0, image.bottom() + kLabelGap, room.width(), kLabelHeight));
 }
