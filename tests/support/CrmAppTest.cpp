@@ -1,5 +1,6 @@
 #include "CrmAppTest.h"
 
+#include "SignedInOwners.h"
 #include "composition/ZQMainViewController.h"
 #include "crm/ZQCrmViewController.h"
 #include "im/client/ImHttpClient.h"
@@ -49,9 +50,10 @@ void CrmAppTest::SetUp()
 
 void CrmAppTest::signIn(const QString& phone)
 {
+    SignedInOwners::place(crm, platform, phone);
     platform.install(backend);
     crm.install(backend);
-    listCounts.install(backend);
+    SignedInOwners::install(backend, crm, platform, listCounts.around());
     installMoreServices();
     restart();
     ASSERT_TRUE(pumpUntil([this] { return driver.findByText(QStringLiteral("登录")) != nullptr; }));

@@ -6,8 +6,9 @@
 #include "DriveRunner.h"
 #include "FakeBackend.h"
 #include "ImModel.h"
-#include "ScriptedListCounts.h"
 #include "ProfileAndNotices.h"
+#include "ScriptedListCounts.h"
+#include "SignedInOwners.h"
 
 #include <QString>
 #include <utility>
@@ -49,7 +50,7 @@ protected:
         listCounts.set(CrmModel::Deals, {QStringLiteral("30"), QStringLiteral("9"), QStringLiteral("6"),
                                          QStringLiteral("15"), QStringLiteral("7")});
         crm.install(backend);
-        listCounts.install(backend);
+        SignedInOwners::install(backend, crm, platform, listCounts.around());
         profileAndNotices.install(backend);
     }
     DriveRun runScript(const char* name)

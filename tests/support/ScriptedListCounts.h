@@ -18,9 +18,11 @@ class ScriptedListCounts {
 public:
     void set(int objType, const CrmModel::ListCounts& counts) { counts_.insert(pathOf(objType), counts); }
 
-    void install(ServiceHost& backend)
+    void install(ServiceHost& backend) { backend.setAround(around()); }
+    // The same, for a test that runs it inside an around of its own.
+    ServiceHost::Around around()
     {
-        backend.setAround([this](const RecordedRequest& request, const ServiceHost::Handler& handler) {
+        return [this](const RecordedRequest& request, const ServiceHost::Handler& handler) {
             ServiceHost::Reply reply = handler(request);
             const auto scripted = counts_.constFind(request.path);
             if (scripted == counts_.constEnd())
@@ -44,7 +46,7 @@ public:
             if (counted.contains(QStringLiteral("dept")))
                 put("dept", scripted->dept);
             return ServiceHost::crmEnvelope(0, QString(), data).withDelay(reply.delayMs);
-        });
+        };
     }
 
 private:
