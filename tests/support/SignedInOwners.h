@@ -7,14 +7,14 @@
 // works each list out from the object's owner and participants and the org
 // chart, so before the client signs in this hands those objects to the user
 // who signs in, with the IDs the platform gave its users:
-//   - scope "1", or no scope and an owner who is no user of the platform
-//     (or none): owned by the user;
+//   - scope "1": owned by the user;
 //   - scope "4": owned by a colleague outside the user's department
 //     (kOutsider), the user taking part;
-//   - scope "2" or a department: owned by a colleague placed below the user
-//     in the org chart (the fixed owner itself, else kSubordinate), in the
-//     object's department when it names one; the user heads a department
-//     (kTeam) when the chart gives her none.
+//   - scope "2", a department, or (for a manager) no scope: owned by a
+//     colleague placed below the user in the org chart (the fixed owner
+//     itself, else kSubordinate), in the object's department when it names
+//     one; the user heads a department (kTeam) when the chart gives her none;
+//   - no scope, for anyone else: owned by the user.
 // An object owned by a user of the platform is left as it is.
 #include "AccountPlatformModel.h"
 #include "CrmModel.h"
@@ -95,7 +95,8 @@ struct Placing {
             placeColleague(kOutsider, kOutsiderDept);
             return {kOutsider, {me}};
         }
-        if (scopes.contains(QStringLiteral("2")) || !deptId.isEmpty())
+        // Nothing set: a manager's list of all holds it, but not her own.
+        if (scopes.contains(QStringLiteral("2")) || !deptId.isEmpty() || crm.isManager(phone))
             return {subordinate(ownerId, deptId), {}};
         return {me, {}};
     }
