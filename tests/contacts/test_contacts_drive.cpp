@@ -6,8 +6,9 @@
 #include "DriveRunner.h"
 #include "FakeBackend.h"
 #include "ImModel.h"
-#include "ScriptedListCounts.h"
 #include "ProfileAndNotices.h"
+#include "ScriptedListCounts.h"
+#include "SignedInOwners.h"
 
 #include <QColor>
 #include <QDir>
@@ -42,7 +43,7 @@ protected:
                                             QStringLiteral("21"), QStringLiteral("5")});
         crm.setContacts(CrmModel::sampleContacts());
         crm.install(backend);
-        listCounts.install(backend);
+        SignedInOwners::install(backend, crm, platform, listCounts.around());
         profileAndNotices.install(backend);
         // The message centre asks for its conversations once signed in.
         im.install(backend);

@@ -7,9 +7,10 @@
 #include "DriveRunner.h"
 #include "FakeBackend.h"
 #include "ImModel.h"
-#include "ScriptedListCounts.h"
 #include "ProfileAndNotices.h"
 #include "ScopeOrgChart.h"
+#include "ScriptedListCounts.h"
+#include "SignedInOwners.h"
 
 #include <QDate>
 #include <QJsonDocument>
@@ -60,7 +61,7 @@ protected:
                                            {"HXurl", "https://hx.example.com/h"},
                                            {"TTurl", "https://tt.example.com/t"}});
         crm.install(backend);
-        listCounts.install(backend);
+        SignedInOwners::install(backend, crm, platform, listCounts.around());
         profileAndNotices.install(backend);
         analyses.install(backend);
         setScopeOrgChart(crm, platform);

@@ -11,6 +11,7 @@
 #include "PaidDeals.h"
 #include "ProfileAndNotices.h"
 #include "ScopeOrgChart.h"
+#include "SignedInOwners.h"
 #include "WeChatModel.h"
 
 #include <QColor>
@@ -70,6 +71,7 @@ protected:
                            kManager);
         crm.setNoticeCount(7);
         crm.install(backend);
+        SignedInOwners::install(backend, crm, platform);
         profileAndNotices.install(backend);
         analyses.install(backend);
         setScopeOrgChart(crm, platform);
