@@ -99,6 +99,14 @@ protected:
             crm.setActivityRecord(each);
     }
     ScriptedDynamics scripted;
+    // The salesperson heads a team with 李四 in it, so she reads his feed.
+    void leadColleague()
+    {
+        platform.user(kSalesperson).isMaster = true;
+        crm.setUserDepartment(kSalesperson, QStringLiteral("team-of-salesperson"));
+        crm.setColleagues(crm.colleagues() +
+                          QList<CrmModel::Colleague>{{.id = kColleague, .deptId = QStringLiteral("team-of-salesperson")}});
+    }
 
     Screen* open(qint64 dataType, const QString& user = {}, const QString& title = QStringLiteral("我的记录"),
                  bool waitForPage = true)
@@ -232,6 +240,7 @@ TEST_F(PersonalFeed, RecordsShowByDayTheLaterFirstWithTheirHeaders)
 
 TEST_F(PersonalFeed, AColleaguesRecordShowsNoDeleteButton)
 {
+    leadColleague();
     Screen* screen = open(0, kColleague, QStringLiteral("李四的记录"));
     ASSERT_NE(screen, nullptr);
     ASSERT_EQ(screen->feed().tableDataSource.size(), 1);
