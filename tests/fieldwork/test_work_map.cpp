@@ -159,6 +159,8 @@ TEST_F(WorkMap, ScopeRowsSendTheirCodesAndTheShownRowOnlyClosesTheMenu)
 TEST_F(WorkMap, ADepartmentCountsOnlyOncePickedAndAScopeRowAfterItSendsNoSub)
 {
     auto customers = customersAround(3);
+    // The one of the colleague "11" the picker hands back, in his department.
+    customers[0].ownerId = QStringLiteral("11");
     customers[0].deptId = QStringLiteral("11");
     crm.setCustomers(customers);
     ZQWorkViewController* map = openWorkMap();
