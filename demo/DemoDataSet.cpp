@@ -2,7 +2,6 @@
 #include "DemoJsonFields.h"
 
 #include "DiscussionModel.h"
-#include "WeChatModel.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -79,7 +78,6 @@ void DemoDataSet::install(ServiceHost& backend)
     // A number bound on the messenger's side is the account's, as one bound
     // on the account's side: one truth for both.
     routeOwner_ = QStringLiteral("platform+im");
-    im_.setBindsThroughPlatform(true);
     im_.installWith(platform_, backend);
     routeOwner_ = QStringLiteral("crm");
     crm_.install(backend);
@@ -103,11 +101,8 @@ void DemoDataSet::install(ServiceHost& backend)
     // Every size the client asks for: the address itself and its thumb,
     // middle and big pictures.
     tiles.removeDuplicates();
-    for (const QString& tile : std::as_const(tiles)) {
-        const ServiceReply picture = WeChatModel::picture(DiscussionModel::tileColour(tile), 64);
-        for (const char* size : {"", ".thumb.jpg", ".middle.jpg", ".big.jpg"})
-            backend.on("GET", QStringLiteral("/tiles/") + tile + QLatin1String(size), picture);
-    }
+    for (const QString& tile : std::as_const(tiles))
+        DiscussionModel::serveTile(backend, tile);
     // The voice clip the records of the data set name.
     backend.on("GET", QStringLiteral("/crmfile/demo-voice.mp3"), ServiceHost::textReply(ImModel::clipBytes(), "audio/mpeg"));
     QObject::disconnect(watch);

@@ -553,5 +553,5 @@ void DemoHome::fillHome()
             }
         }
     }
-    crm_.setNoticeCounter([this](const QString& phone) { return notices_.unreadCounts(phone); });
+    crm_.setNotices(notices_);
 }

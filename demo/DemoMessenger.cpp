@@ -40,21 +40,10 @@ void DemoMessenger::fill(ServiceHost& backend)
     const QString qzId = files_.companyId();
     // Who asks decides what is answered: every messenger request names its
     // account by a session the platform handed out and has not ended (any
-    // other is refused as an ended session), and acts as that account.
-    im_.setTokenRequired(true);
-    im_.memberOfToken = [this](const QString& token) {
-        const QString phone = platform_.phoneOfToken(token);
-        return phone.isEmpty() || !platform_.isTokenActive(token) || !platform_.hasUser(phone)
-                   ? QString()
-                   : platform_.user(phone).muid;
-    };
-    // A discussion is its members' alone; refusals say how the client shows them.
-    im_.setMembersOnly(true);
+    // other is refused as an ended session), and acts as that account
+    // (ImModel::installWith).
+    // Refusals say how the client shows them.
     im_.setRefusalTipLevel(kRefusalShownAsTip);
-    // The recent conversations are derived from the messages and
-    // discussions when they are asked for.
-    im_.setConversationsDerived(true);
-    im_.setPushSends(true);
     // A sent message reaches the people of its chat only: the sender and
     // the peer, or a discussion's members; a group the demo has no members
     // of reaches its sender alone.

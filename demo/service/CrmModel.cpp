@@ -51,22 +51,20 @@ void CrmModel::install(ServiceHost& backend)
 void CrmModel::route(ServiceHost& backend, const QString& path, PathHandler handler)
 {
     backend.onPost(path, [this, path, handler = std::move(handler)](const RecordedRequest& request) {
-        const int delay = delays_.value(path);
         const QString phone = userOf(request);
         if (phone.isEmpty())
-            return ServiceHost::crmEnvelope(InvalidToken, QStringLiteral("登录已失效，请重新登录")).withDelay(delay);
+            return ServiceHost::crmEnvelope(InvalidToken, QStringLiteral("登录已失效，请重新登录"));
         auto scripted = failures_.find(path);
         if (scripted != failures_.end() && !scripted->isEmpty()) {
             const auto [code, text] = scripted->takeFirst();
-            return ServiceHost::crmEnvelope(code, text).withDelay(delay);
+            return ServiceHost::crmEnvelope(code, text);
         }
         if (inCompany_ && !inCompany_(phone))
             if (std::optional<Reply> own = ownCompanyReply(path, request, phone))
-                return own->withDelay(delay);
+                return *own;
         if (namesForeignObject(path, request, phone))
-            return ServiceHost::crmEnvelope(ScriptedError, QStringLiteral("您没有权限"))
-                .withDelay(delay);
-        return withSessionFiles(handler(request, phone), request).withDelay(delay);
+            return ServiceHost::crmEnvelope(ScriptedError, QStringLiteral("您没有权限"));
+        return withSessionFiles(handler(request, phone), request);
     });
 }
 
@@ -196,11 +194,8 @@ std::optional<CrmModel::Reply> CrmModel::ownCompanyReply(const QString& path,
                                                          const QString& phone) const
 {
     if (path == QLatin1String(kHomeSummaryPath)) {
-        QList<int> unread{0, 0, 0, 0};
-        if (noticeCounter_)
-            unread = noticeCounter_(phone);
         QStringList notices;
-        for (int count : unread)
+        for (int count : unreadNotices(phone))
             notices.append(QString::number(count));
         // No target is set for a company just made: what its user was paid counts against none.
         const Period none{QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0笔"), QStringLiteral("0%")};
@@ -257,8 +252,6 @@ void CrmModel::failNext(const QString& path, int code, const QString& descriptio
 {
     failures_[path].append({code, description});
 }
-
-void CrmModel::setReplyDelay(const QString& path, int ms) { delays_.insert(path, ms); }
 
 QString CrmModel::countPath(int objType)
 {

@@ -17,6 +17,7 @@
 #include <optional>
 
 class AccountPlatformModel;
+class CrmNoticeModel;
 
 // A scripted CRM service for the ServiceHost, serving the company of the
 // signed-in user. Users, their manager flag and their tokens are those of
@@ -170,8 +171,6 @@ public:
     void setActivityRecord(const QJsonObject& record);
     QJsonObject activityRecord(const QString& id) const { return activityRecords_.value(id); }
     bool hasActivityRecord(const QString& id) const { return activityRecords_.contains(id); }
-    // Fields merged into the "obj" of the object's summary (a deal's "Status").
-    void setSummaryFields(int kind, const QString& id, const QJsonObject& fields);
     // The record of `id` in an object's timeline or kept by ID; none: empty.
     QJsonObject timelineRecord(const QString& id) const;
     // The JSON object of a request's "param" (form field or multipart part).
@@ -213,8 +212,7 @@ public:
     static QList<Contact> sampleContacts();
     // What "/rest/tarnCard/canScan" answers as `canScan` (default "1").
     void setCanScan(const QString& canScan) { canScan_ = canScan; }
-    // What the card-recognition service answers (default: a card of 李四).
-    void setCardAnswer(const QJsonObject& answer) { cardAnswer_ = answer; }
+    // What the card-recognition service answers: a card of 李四.
     static QJsonObject sampleCardAnswer();
     // Saving a contact (CrmModelContactSave.cpp, multipart: "param" {"data":
     // the contact}, a picture as part "file"): "/rest/tarnContact/save", or
@@ -223,15 +221,12 @@ public:
     // (owner, customer and participants as objects; the customer's name from
     // the customers known) and read back by "/rest/tarnContact/get"; the list
     // holds it under its name. Refused with ScriptedError: no name, no
-    // customer, a deal save without the deal, and the change of a contact
-    // whose editors are set by a user not among them.
+    // customer, and a deal save without the deal.
     static constexpr const char* kContactSavePath = "/rest/tarnContact/save";
     static constexpr const char* kDealAddContactPath = "/rest/tarnOpportunity/addContact";
     // A full contact record that "/rest/tarnContact/get" answers for its `ID`.
     void setContactRecord(const QJsonObject& record);
     QJsonObject contactRecord(const QString& id) const { return contactRecords_.value(id); }
-    // Only these users (phones) may change the contact with this ID.
-    void setContactEditors(const QString& id, const QStringList& phones) { contactEditors_.insert(id, phones); }
     // A contact as the CRM service sends it.
     static QJsonObject contactJson(const Contact& contact);
 
@@ -282,9 +277,9 @@ public:
         indexRecords(records);
     }
     QJsonArray objectRecords(int kind, const QString& id) const { return objectRecords_.value(teamKey(kind, id)); }
-    // Gives every entry of the objects' timelines (setObjectRecords) and of
-    // the home summaries' lists (setHomeSummary) as `change` makes it
-    // (a person or an object named anew, say), each kept in its place.
+    // Gives every entry of the objects' timelines (setObjectRecords) as
+    // `change` makes it (a person or an object named anew, say), each kept
+    // in its place.
     void rewriteTimelines(const std::function<QJsonObject(const QJsonObject&)>& change);
     // "/rest/tarnAccount/profile" answers every known customer's portrait,
     // made from its objects at each request (an unknown ID is refused with
@@ -329,14 +324,13 @@ public:
     // `DiscoverDate` first; page 1 carries a new `timestamp` "dts<n>", a
     // later page echoes the one sent. The deals of a
     // customer (account path) or contact (contact path) come 25 a page in
-    // the order set, with `count` the number of pages (setDealPagesCount
-    // overrides it; an empty text leaves it out).
+    // the order set, with `count` the number of pages.
     static constexpr const char* kDealListPath = "/rest/tarnOpportunity/getList";
     static constexpr const char* kAccountDealsPath = "/rest/tarnAccount/getOpportunities";
     static constexpr const char* kContactDealsPath = "/rest/tarnContact/getOpportunities";
     static constexpr int kDealPage = 25;
     void setDeals(const QList<Deal>& deals) { deals_ = deals; }
-    // The home lists' deal pages (CrmModelHomeLists.cpp): `count`, `totalCount` and `totalAmount` as scripted (Undefined = as found, Null = left out).
+    // The home lists' deal pages (CrmModelHomeLists.cpp): `count` the rows of the page, `totalCount` and `totalAmount` those of every deal found.
     // The paid figure of each period of the home summary (amount, count
     // "N笔", completion rate against the period's target) and the deals its
     // list answers (the dashboard's `stageType` "3", totals included) both
@@ -360,9 +354,7 @@ public:
     // The owners of the deals a user's own home view counts: with scopes from
     // owners the user and, for a manager, the user's subordinates; else anyone (none).
     QStringList homeOwners(const QString& phone) const;
-    void setHomeDealAnswer(const QJsonValue& count, const QJsonValue& totalCount = QJsonValue::Undefined, const QJsonValue& totalAmount = QJsonValue::Undefined) { homeDealCount_ = count; homeDealTotalCount_ = totalCount; homeDealTotalAmount_ = totalAmount; }
     QList<Deal> deals() const { return deals_; }
-    void setDealPagesCount(const std::optional<QString>& count) { dealPagesCount_ = count; }
     // Numbered deals "生意01".. of 客户01 (c01), a day apart, newest first,
     // stages going round 0..6.
     static QList<Deal> numberedDeals(int count);
@@ -437,13 +429,13 @@ public:
     // The home page (CrmModelHome.cpp). "/rest/tarnFrontPage/summary"
     // answers the summary set for the user, the request's `type` and the
     // `ID` of its `sub` ("" for the own view), else the one set for any user,
-    // else an empty summary {}. "/rest/tarnNotice/getNum" answers {"count"}
-    // with the user's count (0 unless set).
+    // else an empty summary {}; its paid figures, feed and notice counts are
+    // worked out at each request. "/rest/tarnNotice/getNum" answers
+    // {"count"} with the user's unread notices (setNotices).
     static constexpr const char* kHomeSummaryPath = "/rest/tarnFrontPage/summary";
     static constexpr const char* kNoticeCountPath = "/rest/tarnNotice/getNum";
     void setHomeSummary(const QString& type, const QJsonObject& summary, const QString& scopeId = {},
                         const QString& phone = {});
-    void setNoticeCount(const QJsonValue& count, const QString& phone = {}) { noticeCounts_.insert(phone, count); }
     // The target of the summary set for any user of that scope ID (type "1")
     // for the period "timeType" ("1" month, "2" quarter, "3" year); "" for none.
     QString homeTarget(const QString& scopeId, const QString& timeType) const;
@@ -451,23 +443,23 @@ public:
     // gets from a back end that scripts neither (replaced by install()).
     static void answerHomeByDefault(ServiceHost& backend);
     // The home feed's further pages (CrmModelHome.cpp): kRecordPagePath
-    // asked with `type` "1" answers page `page` of the scope (`sub`'s ID, ""
-    // for the own view) as set, with the request's `timestamp` sent back; a
-    // page not set is an empty one of count "0". kDynamicPagePath answers
-    // the home's dynamics from the acts (homeActRows).
-    void setHomeFeedPage(int page, const QJsonArray& list, const QString& count, const QString& scopeId = {});
+    // asked with `type` "1" answers page `page` of the record feed
+    // (homeFeedRecords), with the request's `timestamp` sent back;
+    // kDynamicPagePath answers the home's dynamics from the acts
+    // (homeActRows).
     ServiceHost::Reply homeFeedPageReply(bool dynamics, const RecordedRequest& request) const;
-    // The record feed (`type` "1") is built at each
-    // request from every record kept (saved ones, the data set's, those set
-    // on a timeline): those the asker or someone below her in the org chart
-    // wrote in her company, within `sub`, newest first, `rows` a page
-    // (kHomeDynamicsPage when the request names none), as they stand now
-    // (likes, comments), in place of the summary's "records".
+    // The record feed (`type` "1") is built at each request from every
+    // record kept (saved ones, the data set's, those set on a timeline):
+    // those the asker or someone below her in the org chart wrote in her
+    // company, within `sub`, newest first, `rows` a page (kHomeDynamicsPage
+    // when the request names none), as they stand now (likes, comments). It
+    // is the summary's "records" and the feed's further pages.
     QJsonArray homeFeedRecords(const QString& phone, const QJsonObject& sub, int page,
                                int rows) const;
-    // When set, the unread notices of the four boxes of the user of a phone:
-    // the summary's "notice" counts and the unread count (their sum) follow them.
-    void setNoticeCounter(std::function<QList<int>(const QString& phone)> counter) { noticeCounter_ = std::move(counter); }
+    // The notices the service keeps: the summary's "notice" counts and the
+    // unread count (their sum) are the unread notices of the four boxes of
+    // the asker there (none while no notices are given).
+    void setNotices(const CrmNoticeModel& notices) { notices_ = &notices; }
     // A user's own feed (`type` "2", CrmModelNotices.cpp): the records owned by `user` (the
     // requester when absent), newest first, or the acts the user did, paged.
     ServiceHost::Reply personalPageReply(bool dynamics, const RecordedRequest& request) const;
@@ -498,9 +490,7 @@ public:
     bool countsInFigures(const QString& dealId) const { return dealStatus(dealId) != QLatin1String("3"); }
     void setObjectPrivileges(int kind, const QString& id, const QJsonArray& list) { objectPrivileges_.insert(teamKey(kind, id), list); }
     QJsonArray objectPrivileges(int kind, const QString& id) const;
-    void setCustomerFigures(const QString& id, const QJsonObject& figures) { customerFigures_.insert(id, figures); }
-    // What a contact's summary sends beside "obj" (its deal count) and how it fills the contact's head.
-    void setContactFigures(const QString& id, const QJsonObject& figures) { customerFigures_.insert(QStringLiteral("contact:") + id, figures); }
+    // A contact's head: its record in "obj" and, beside it, the number of its deals that count.
     void fillContactHead(const QString& id, QJsonObject& obj, QJsonObject& data) const;
 
     // Field work (CrmModelFieldwork.cpp): "/rest/tarnUser/getUserJumpUrl" answers the links set for the token's user ({} = no links, the default); a sign-in adds a trace of its user, which "/rest/tarnUser/getTrace" lists.
@@ -508,7 +498,7 @@ public:
     static constexpr const char* kTracePath = "/rest/tarnUser/getTrace";
     void setWebLinks(const QString& phone, const QJsonObject& links) { webLinks_.insert(phone, links); }
     QList<QJsonObject> traces(const QString& phone) const { return traces_.value(phone); }
-    void setTraces(const QString& who, const QList<QJsonObject>& list) { traces_.insert(who, list); } void setTraceCount(const QJsonValue& count) { traceCount_ = count; } void setTraceDeleteCode(const QJsonValue& code) { traceDeleteCode_ = code; } static constexpr const char* kTraceDeletePath = "/rest/tarnUser/deleteTrace"; // traces of a phone or (asked with `user`) of a user ID; `count` Undefined = the page's row count; the deletion's `error_code` (Undefined = none)
+    void setTraces(const QString& who, const QList<QJsonObject>& list) { traces_.insert(who, list); } static constexpr const char* kTraceDeletePath = "/rest/tarnUser/deleteTrace"; // traces of a phone or (asked with `user`) of a user ID; a page's `count` its rows; a deletion answers `error_code` "0"
     static void answerFieldworkByDefault(ServiceHost& backend);
     // Payments (CrmModelPayments.cpp). "/rest/tarnPayment/getList" answers 25
     // a page of the payments of `opportunityID` in the order set, with
@@ -682,8 +672,6 @@ public:
     // The next request to `path` is refused with this code and text.
     void failNext(const QString& path, int code = ScriptedError,
                   const QString& description = QStringLiteral("操作失败"));
-    // Replies to `path` come this much later (0: at once).
-    void setReplyDelay(const QString& path, int ms);
 
     // The department tree and its colleagues. "0" in a request stands for
     // the department of the signed-in user (setUserDepartment), except on
@@ -868,8 +856,6 @@ private:
     QJsonArray objectTimelinePage(bool dynamics, int kind, const QString& id, int page, int rows) const;
     // The records `userId` wrote, each once, newest first (a user's own record list).
     QList<QJsonObject> recordsOwnedBy(const QString& userId) const;
-    void mergeSummaryFields(int kind, const QString& id, QJsonObject& obj) const;
-    QHash<QString, QJsonObject> summaryFields_;
 
     // Keeping saved activity records (CrmModelRecordSave.cpp).
     void installRecordSave(ServiceHost& backend);
@@ -886,10 +872,12 @@ private:
     // The home summary and the unread count (CrmModelHome.cpp).
     void installHome(ServiceHost& backend);
     Reply homeSummaryReply(const RecordedRequest& request, const QString& phone) const;
+    // The asker's unread notices of boxes 1 to 4 (setNotices).
+    QList<int> unreadNotices(const QString& phone) const;
     // The summary's periods with their paid figures and completion rates from paidDeals().
     QJsonArray withPaidFigures(QJsonArray periods, const QString& scopeId, const QString& phone) const;
     // The first page of the home's feed of `type` ("1" records, "2" 动态) as the user is shown it
-    // within `sub`; none where the summary set is answered as it is.
+    // within `sub`; none for another type, whose summary is answered as set.
     std::optional<QJsonArray> homeFeedFirstPage(const QString& type, const QString& phone,
                                                 const QJsonObject& sub) const;
     void installHomeLists(ServiceHost& backend); Reply homeDealListReply(const RecordedRequest& request, const QString& phone); // CrmModelHomeLists.cpp
@@ -964,10 +952,9 @@ private:
     void installDetailHeads(ServiceHost& backend);
     void fillHeadOf(int kind, const QString& id, QJsonObject& data) const;
     Reply dealStatusChange(const QString& operation, const RecordedRequest& request);
-    QHash<QString, QString> dealStatus_; QHash<QString, QJsonArray> objectPrivileges_; QHash<QString, QJsonArray> stalledFrom_; QHash<QString, QJsonObject> customerFigures_;
+    QHash<QString, QString> dealStatus_; QHash<QString, QJsonArray> objectPrivileges_; QHash<QString, QJsonArray> stalledFrom_;
     AccountPlatformModel& platform_;
     QHash<QString, QList<QPair<int, QString>>> failures_; // path -> scripted refusals
-    QHash<QString, int> delays_;
     QList<Department> departments_;
     QList<Colleague> colleagues_;
     QHash<QString, QString> userDepts_; // phone -> department id
@@ -985,15 +972,12 @@ private:
     QStringList savedRecordOrder_; // IDs of saved records, newest first
     QList<Contact> contacts_;
     QString canScan_ = QStringLiteral("1");
-    QJsonObject cardAnswer_ = sampleCardAnswer();
     QHash<QString, QJsonObject> contactRecords_;
-    QHash<QString, QStringList> contactEditors_;
     int savedContacts_ = 0;
     QHash<QString, Team> teams_;
     QHash<QString, QStringList> objectContacts_;
     QHash<int, QJsonArray> privileges_;
     QList<Deal> deals_;
-    std::optional<QString> dealPagesCount_;
     int dealAnswers_ = 0;
     int dealSaves_ = 0;
     QList<Briefing> briefings_;
@@ -1030,8 +1014,6 @@ private:
     int briefingComments_ = 0;
     QHash<QString, QJsonArray> objectRecords_;
     QHash<QString, QJsonObject> homeSummaries_; // phone|type|scope -> summary
-    QHash<QString, QJsonValue> noticeCounts_;   // phone -> count
-    QJsonValue homeDealCount_ = QJsonValue::Undefined, homeDealTotalCount_ = QJsonValue::Undefined, homeDealTotalAmount_ = QJsonValue::Undefined; // scripted, Undefined = as found
     void installFieldwork(ServiceHost& backend);
     QHash<QString, QJsonObject> webLinks_;   // phone -> links
     QHash<QString, QList<QJsonObject>> traces_; // phone -> traces, newest first
@@ -1043,9 +1025,8 @@ private:
     {
         return objectTeam(Deals, payment.dealId).company;
     }
-    QJsonValue traceCount_ = QJsonValue::Undefined; QJsonValue traceDeleteCode_{QStringLiteral("0")}; int traceSerial_ = 0;
-    QHash<QString, QJsonObject> homeFeedPages_; // records|dynamics|scope|page -> {list, count}
-    std::function<QList<int>(const QString& phone)> noticeCounter_;
+    int traceSerial_ = 0;
+    const CrmNoticeModel* notices_ = nullptr;
     bool rightsFromChart_ = false;
     QList<Act> acts_;
     // Places in acts_, each list in the order of time (of two at one time,

@@ -39,8 +39,6 @@ CrmModel::Reply CrmModel::contactSaveReply(ServiceHost& backend, const RecordedR
         return ServiceHost::crmEnvelope(ScriptedError, QStringLiteral("所属客户不能为空"));
     if (toDeal && param.value(QStringLiteral("ID")).toString().isEmpty())
         return ServiceHost::crmEnvelope(ScriptedError, QStringLiteral("生意不存在"));
-    if (!id.isEmpty() && contactEditors_.contains(id) && !contactEditors_.value(id).contains(phone))
-        return ServiceHost::crmEnvelope(ScriptedError, QStringLiteral("您没有修改权限"));
     // Only within the saver's company: the contact, its customer and its deal.
     if ((!id.isEmpty() && foreignTo(Contacts, id, phone)) ||
         foreignTo(Customers, accountId, phone) ||

@@ -116,7 +116,7 @@ void CrmModel::installContacts(ServiceHost& backend)
     });
     // The recognition service answers bare JSON and knows no CRM token.
     backend.onPost(QString::fromLatin1(kCardScanPath),
-                   [this](const RecordedRequest&) { return ServiceHost::jsonReply(cardAnswer_); });
+                   [](const RecordedRequest&) { return ServiceHost::jsonReply(sampleCardAnswer()); });
 }
 
 QStringList CrmModel::objectContacts(int kind, const QString& id) const

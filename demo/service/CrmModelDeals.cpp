@@ -118,12 +118,8 @@ CrmModel::Reply CrmModel::relatedDealsReply(bool ofContact, const RecordedReques
             found.append(d);
     const int page = qMax(1, param.value(QStringLiteral("page")).toString().toInt());
     ++dealAnswers_;
-    QJsonObject data{{QStringLiteral("list"), dealPageOf(*this, found, page)},
-                     {QStringLiteral("timestamp"), page == 1 ? QStringLiteral("dts%1").arg(dealAnswers_)
-                                                             : param.value(QStringLiteral("timestamp")).toString()}};
-    const QString pages = QString::number((found.size() + kDealPage - 1) / kDealPage);
-    const QString count = dealPagesCount_.value_or(pages);
-    if (!count.isEmpty())
-        data.insert(QStringLiteral("count"), count);
-    return ok(data);
+    return ok(QJsonObject{{QStringLiteral("list"), dealPageOf(*this, found, page)},
+                          {QStringLiteral("timestamp"), page == 1 ? QStringLiteral("dts%1").arg(dealAnswers_)
+                                                                  : param.value(QStringLiteral("timestamp")).toString()},
+                          {QStringLiteral("count"), QString::number((found.size() + kDealPage - 1) / kDealPage)}});
 }

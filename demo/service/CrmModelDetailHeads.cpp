@@ -133,9 +133,6 @@ void CrmModel::fillHeadOf(int kind, const QString& id, QJsonObject& data) const
             data.insert(QStringLiteral("totalAmount"), yuan(won));
             data.insert(QStringLiteral("paymentAmount"), yuan(paid));
         }
-        const QJsonObject figures = customerFigures_.value(id);
-        for (auto it = figures.begin(); it != figures.end(); ++it)
-            data.insert(it.key(), it.value());
     } else if (kind == Deals) {
         for (const Deal& d : deals_) {
             if (d.id != id)
@@ -248,14 +245,10 @@ void CrmModel::fillContactHead(const QString& id, QJsonObject& obj, QJsonObject&
     const QJsonObject record = contactRecords_.value(id);
     for (auto it = record.begin(); it != record.end(); ++it)
         obj.insert(it.key(), it.value());
-    mergeSummaryFields(Contacts, id, obj);
     int count = 0;
     for (const Deal& d : deals_)
         if (d.contactIds.contains(id) && countsInFigures(d.id))
             ++count;
     if (count > 0)
         data.insert(QStringLiteral("opportunityCount"), QString::number(count));
-    const QJsonObject figures = customerFigures_.value(QStringLiteral("contact:") + id);
-    for (auto it = figures.begin(); it != figures.end(); ++it)
-        data.insert(it.key(), it.value());
 }

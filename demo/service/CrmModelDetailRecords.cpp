@@ -1,7 +1,7 @@
 // The CRM model's activity records wherever it keeps them: by ID
 // (the record detail's and the saved ones) and in the objects' timelines,
 // so that a like, comment or deletion made on a timeline shows in the next
-// summary. And the extra fields of an object's summary.
+// summary.
 #include "CrmModel.h"
 
 #include <QJsonArray>
@@ -32,17 +32,6 @@ void CrmModel::rewriteTimelines(const std::function<QJsonObject(const QJsonObjec
             if (placed(before) != placed((*entry).toObject()))
                 moved << before.value(kId).toString() << (*entry).toObject().value(kId).toString();
         }
-    // A summary's first page (the home feed's dynamics) with the rest of it as it was.
-    for (QJsonObject& summary : homeSummaries_) {
-        QJsonObject records = summary.value(QStringLiteral("records")).toObject();
-        if (!records.value(QStringLiteral("list")).isArray())
-            continue;
-        QJsonArray list = records.value(QStringLiteral("list")).toArray();
-        for (auto entry = list.begin(); entry != list.end(); ++entry)
-            *entry = change((*entry).toObject());
-        records.insert(QStringLiteral("list"), list);
-        summary.insert(QStringLiteral("records"), records);
-    }
     for (const QString& id : std::as_const(moved))
         indexRecord(id);
 }
@@ -185,14 +174,3 @@ QJsonObject CrmModel::timelineRecord(const QString& id) const
     return findRecord(id).value_or(QJsonObject());
 }
 
-void CrmModel::setSummaryFields(int kind, const QString& id, const QJsonObject& fields)
-{
-    summaryFields_.insert(teamKey(kind, id), fields);
-}
-
-void CrmModel::mergeSummaryFields(int kind, const QString& id, QJsonObject& obj) const
-{
-    const QJsonObject fields = summaryFields_.value(teamKey(kind, id));
-    for (auto it = fields.constBegin(); it != fields.constEnd(); ++it)
-        obj.insert(it.key(), it.value());
-}

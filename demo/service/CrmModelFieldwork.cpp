@@ -73,19 +73,13 @@ void CrmModel::installFieldwork(ServiceHost& backend)
         QJsonArray list;
         for (qsizetype i = qsizetype(page - 1) * 25; i < all.size() && i < qsizetype(page) * 25; ++i)
             list.append(all.at(i));
-        const QJsonValue count = traceCount_.isUndefined() ? QJsonValue(list.size()) : traceCount_;
-        return ok(QJsonObject{{QStringLiteral("list"), list}, {QStringLiteral("count"), count}});
+        return ok(QJsonObject{{QStringLiteral("list"), list}, {QStringLiteral("count"), list.size()}});
     });
-    // Deletes the trace with the `ID` from whoever holds it, unless the
-    // scripted `error_code` says otherwise.
+    // Deletes the trace with the `ID` from whoever holds it.
     route(backend, QString::fromLatin1(kTraceDeletePath), [this](const RecordedRequest& request, const QString&) {
         const QString id = paramOf(request).value(QStringLiteral("ID")).toString();
-        QJsonObject data;
-        if (!traceDeleteCode_.isUndefined())
-            data.insert(QStringLiteral("error_code"), traceDeleteCode_);
-        if (traceDeleteCode_.toString() == QLatin1String("0"))
-            for (auto who = traces_.begin(); who != traces_.end(); ++who)
-                who->removeIf([&id](const QJsonObject& trace) { return trace.value(QStringLiteral("ID")).toString() == id; });
-        return ok(data);
+        for (auto who = traces_.begin(); who != traces_.end(); ++who)
+            who->removeIf([&id](const QJsonObject& trace) { return trace.value(QStringLiteral("ID")).toString() == id; });
+        return ok(QJsonObject{{QStringLiteral("error_code"), QStringLiteral("0")}});
     });
 }

@@ -1,6 +1,7 @@
 #include "CrmModel.h"
 
 #include "AccountPlatformModel.h"
+#include "CrmModelNotices.h"
 #include "CrmModelProfile.h"
 
 #include <QJsonArray>
@@ -81,15 +82,16 @@ void CrmModel::installHome(ServiceHost& backend)
         return homeSummaryReply(request, phone);
     });
     route(backend, QString::fromLatin1(kNoticeCountPath), [this](const RecordedRequest&, const QString& phone) {
-        QJsonValue count = noticeCounts_.value(phone, noticeCounts_.value(QString(), 0));
-        if (noticeCounter_) {
-            int unread = 0;
-            for (int box : noticeCounter_(phone))
-                unread += box;
-            count = unread;
-        }
-        return ok(QJsonObject{{QStringLiteral("count"), count}});
+        int unread = 0;
+        for (int box : unreadNotices(phone))
+            unread += box;
+        return ok(QJsonObject{{QStringLiteral("count"), unread}});
     });
+}
+
+QList<int> CrmModel::unreadNotices(const QString& phone) const
+{
+    return notices_ ? notices_->unreadCounts(phone) : QList<int>{0, 0, 0, 0};
 }
 
 CrmModel::Reply CrmModel::homeSummaryReply(const RecordedRequest& request, const QString& phone) const
@@ -113,14 +115,12 @@ CrmModel::Reply CrmModel::homeSummaryReply(const RecordedRequest& request, const
                             {QStringLiteral("list"), *first}});
         summary.insert(QStringLiteral("opportunitySummary"),
                            withPaidFigures(summary.value(QStringLiteral("opportunitySummary")).toArray(), scopeId, phone));
-        if (noticeCounter_) {
-            const QList<int> unread = noticeCounter_(phone);
-            QJsonArray notices;
-            for (qsizetype box = 0; box < unread.size(); ++box)
-                notices.append(QJsonObject{{QStringLiteral("box"), QString::number(box + 1)},
-                                           {QStringLiteral("count"), QString::number(unread.at(box))}});
-            summary.insert(QStringLiteral("notice"), notices);
-        }
+        const QList<int> unread = unreadNotices(phone);
+        QJsonArray notices;
+        for (qsizetype box = 0; box < unread.size(); ++box)
+            notices.append(QJsonObject{{QStringLiteral("box"), QString::number(box + 1)},
+                                       {QStringLiteral("count"), QString::number(unread.at(box))}});
+        summary.insert(QStringLiteral("notice"), notices);
         return ok(summary);
     }
     return ok(QJsonObject());
@@ -195,25 +195,9 @@ QJsonArray CrmModel::homeFeedRecords(const QString& phone, const QJsonObject& su
     return list;
 }
 
-namespace {
-
-QString homeFeedKey(const QString& scopeId, int page)
-{
-    return QStringLiteral("%1|%2").arg(scopeId).arg(page);
-}
-
-} // namespace
-
-void CrmModel::setHomeFeedPage(int page, const QJsonArray& list, const QString& count, const QString& scopeId)
-{
-    homeFeedPages_.insert(homeFeedKey(scopeId, page),
-                          QJsonObject{{QStringLiteral("list"), list}, {QStringLiteral("count"), count}});
-}
-
 CrmModel::Reply CrmModel::homeFeedPageReply(bool dynamics, const RecordedRequest& request) const
 {
     const QJsonObject param = paramOf(request);
-    const QString scopeId = param.value(QStringLiteral("sub")).toObject().value(QStringLiteral("ID")).toString();
     const int page = param.value(QStringLiteral("page")).toString().toInt();
     if (!dynamics) {
         const QJsonArray list = recordsShownTo(
@@ -224,19 +208,12 @@ CrmModel::Reply CrmModel::homeFeedPageReply(bool dynamics, const RecordedRequest
                               {QStringLiteral("count"), QString::number(list.size())},
                               {QStringLiteral("timestamp"), param.value(QStringLiteral("timestamp")).toString()}});
     }
-    if (dynamics) {
-        const int size = param.value(QStringLiteral("rowsPerPage")).toString().toInt() > 0
-                             ? param.value(QStringLiteral("rowsPerPage")).toString().toInt()
-                             : kHomeDynamicsPage;
-        const QJsonArray list = homeActRows(userOf(request), param.value(QStringLiteral("sub")).toObject(),
-                                            qsizetype(qMax(1, page) - 1) * size, size);
-        return ok(QJsonObject{{QStringLiteral("list"), list},
-                              {QStringLiteral("count"), QString::number(list.size())},
-                              {QStringLiteral("timestamp"), param.value(QStringLiteral("timestamp")).toString()}});
-    }
-    QJsonObject reply = homeFeedPages_.value(homeFeedKey(scopeId, page),
-                                             QJsonObject{{QStringLiteral("list"), QJsonArray()},
-                                                         {QStringLiteral("count"), QStringLiteral("0")}});
-    reply.insert(QStringLiteral("timestamp"), param.value(QStringLiteral("timestamp")).toString());
-    return ok(reply);
+    const int size = param.value(QStringLiteral("rowsPerPage")).toString().toInt() > 0
+                         ? param.value(QStringLiteral("rowsPerPage")).toString().toInt()
+                         : kHomeDynamicsPage;
+    const QJsonArray list = homeActRows(userOf(request), param.value(QStringLiteral("sub")).toObject(),
+                                        qsizetype(qMax(1, page) - 1) * size, size);
+    return ok(QJsonObject{{QStringLiteral("list"), list},
+                          {QStringLiteral("count"), QString::number(list.size())},
+                          {QStringLiteral("timestamp"), param.value(QStringLiteral("timestamp")).toString()}});
 }

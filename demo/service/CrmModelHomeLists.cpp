@@ -59,13 +59,6 @@ bool inHomeScope(const CrmModel::Deal& d, const QString& scope, const QString& s
     return subId.isEmpty() || d.deptId == subId || d.ownerId == subId;
 }
 
-void putScripted(QJsonObject& data, const QString& key, const QJsonValue& scripted, const QJsonValue& found)
-{
-    if (scripted.isNull())
-        return;
-    data.insert(key, scripted.isUndefined() ? found : scripted);
-}
-
 } // namespace
 
 void CrmModel::installHomeLists(ServiceHost& backend)
@@ -160,11 +153,10 @@ CrmModel::Reply CrmModel::homeDealListReply(const RecordedRequest& request, cons
         }
     }
     ++dealAnswers_;
-    QJsonObject data{{QStringLiteral("list"), list},
-                     {QStringLiteral("timestamp"), page == 1 ? QStringLiteral("hds%1").arg(dealAnswers_)
-                                                             : param.value(QStringLiteral("timestamp")).toString()}};
-    putScripted(data, QStringLiteral("count"), homeDealCount_, QString::number(list.size()));
-    putScripted(data, QStringLiteral("totalCount"), homeDealTotalCount_, QString::number(found.size()));
-    putScripted(data, QStringLiteral("totalAmount"), homeDealTotalAmount_, QString::number(total, 'f', 2));
-    return ok(data);
+    return ok(QJsonObject{{QStringLiteral("list"), list},
+                          {QStringLiteral("timestamp"), page == 1 ? QStringLiteral("hds%1").arg(dealAnswers_)
+                                                                  : param.value(QStringLiteral("timestamp")).toString()},
+                          {QStringLiteral("count"), QString::number(list.size())},
+                          {QStringLiteral("totalCount"), QString::number(found.size())},
+                          {QStringLiteral("totalAmount"), QString::number(total, 'f', 2)}});
 }

@@ -146,7 +146,6 @@ CrmModel::Reply CrmModel::summaryReply(int kind, const RecordedRequest& request)
             if (contact.id == id)
                 obj.insert(QStringLiteral("Name"), contact.name);
     }
-    mergeSummaryFields(kind, id, obj);
     QJsonArray contacts;
     for (const QString& contactId : objectContacts(kind, id))
         for (const Contact& c : contacts_)

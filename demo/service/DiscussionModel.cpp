@@ -3,7 +3,6 @@
 #include "WeChatModel.h"
 
 #include <QJsonArray>
-#include <QSet>
 
 QString DiscussionModel::tileAddress(const ServiceHost& backend, const QString& tile)
 {
@@ -27,14 +26,24 @@ void DiscussionModel::install(ServiceHost& backend)
                    [this, server](const RecordedRequest& request) {
                        return membersReply(*server, request).withDelay(delayMs_);
                    });
-    QSet<QString> tiles;
-    for (const Group& group : servesTiles_ ? groups_ : QList<Group>())
+}
+
+QStringList DiscussionModel::tiles() const
+{
+    QStringList names;
+    for (const Group& group : groups_)
         for (const Member& member : group.members)
             if (!member.tile.isEmpty())
-                tiles.insert(member.tile);
-    for (const QString& tile : tiles)
-        for (const QString& path : {QStringLiteral("/tiles/") + tile, QStringLiteral("/tiles/") + tile + ".thumb.jpg"})
-            backend.on("GET", path, WeChatModel::picture(tileColour(tile), 16));
+                names.append(member.tile);
+    names.removeDuplicates();
+    return names;
+}
+
+void DiscussionModel::serveTile(ServiceHost& backend, const QString& tile)
+{
+    const ServiceReply picture = WeChatModel::picture(tileColour(tile), 64);
+    for (const char* size : {"", ".thumb.jpg", ".middle.jpg", ".big.jpg"})
+        backend.on("GET", QStringLiteral("/tiles/") + tile + QLatin1String(size), picture);
 }
 
 ServiceReply DiscussionModel::listReply(const ServiceHost& backend) const

@@ -10,9 +10,9 @@
 
 // The messenger's discussion groups on the ServiceHost: the group list and
 // each group's members ("/rest/im/getDiscussionGroupList",
-// "/rest/im/getDiscussionGroupMember", IM replies), and the avatar pictures
-// both point at, served as small one-colour PNG tiles under "/tiles/<name>"
-// (and "/tiles/<name>.thumb.jpg", the thumbnail address a member row asks for).
+// "/rest/im/getDiscussionGroupMember", IM replies). The avatar pictures both
+// point at are addresses under "/tiles/<name>" (tileAddress); whoever serves
+// every person's picture serves them (serveTile).
 //
 //   DiscussionModel discussions;
 //   discussions.addGroup({.id = "5", .name = "项目组", .members = {{.id = "c1", .name = "李一"}}});
@@ -43,11 +43,14 @@ public:
     void setListReply(ListReply reply) { listReply_ = reply; }
     // Both commands answer this much later (0: at once).
     void setReplyDelay(int ms) { delayMs_ = ms; }
-    // Routes the two commands and the tiles of every member added so far.
+    // Routes the two commands.
     void install(ServiceHost& backend);
-    // Off: install() leaves the members' tiles to whoever serves every
-    // person's picture (the demo).
-    void setServesTiles(bool serves) { servesTiles_ = serves; }
+    // The avatar tiles the members added so far name, each once.
+    QStringList tiles() const;
+    // Serves the tile `tile` as a small one-colour picture at its address
+    // and at every size a client asks for (".thumb.jpg", ".middle.jpg",
+    // ".big.jpg").
+    static void serveTile(ServiceHost& backend, const QString& tile);
 
     // The address of a tile on `backend`.
     static QString tileAddress(const ServiceHost& backend, const QString& tile);
@@ -61,5 +64,4 @@ private:
     QList<Group> groups_;
     ListReply listReply_ = ListReply::Groups;
     int delayMs_ = 0;
-    bool servesTiles_ = true;
 };

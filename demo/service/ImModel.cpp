@@ -48,25 +48,6 @@ QString idText(const QJsonValue& id)
 
 } // namespace
 
-QString ImModel::key(const RecordedRequest& request) const
-{
-    if (perMember_)
-        return memberKey(requester(request), field(request, "qz_id"));
-    const QString own = field(request, "access_token") + QLatin1Char('/') + field(request, "qz_id");
-    const QString anyAccount = QStringLiteral("*/") + field(request, "qz_id");
-    return !conversations_.contains(own) && conversations_.contains(anyAccount) ? anyAccount : own;
-}
-
-void ImModel::addConversation(const QString& token, const QString& qzId, const QJsonObject& conversation)
-{
-    conversations_[token + QLatin1Char('/') + qzId].append(conversation);
-}
-
-QJsonArray ImModel::conversations(const QString& token, const QString& qzId) const
-{
-    return conversations_.value(token + QLatin1Char('/') + qzId);
-}
-
 ReplyHold* ImModel::holdReplies(ServiceHost& backend) const
 {
     return backend.hold(QString(), [this](const RecordedRequest& request) { return serves(request.path); });
@@ -76,14 +57,14 @@ void ImModel::serve(ServiceHost& backend, const char* command, std::function<Ser
                     bool anyToken)
 {
     backend.onPost(path(command), [this, anyToken, answer = std::move(answer)](const RecordedRequest& request) {
-        if (tokenRequired_ && !anyToken && requester(request).isEmpty())
+        if (!anyToken && requester(request).isEmpty())
             return ServiceHost::imReply(kSessionEndedCode, QStringLiteral("登录已失效")).withDelay(delayMs_);
-        if (tokenRequired_ && !inAskersCompany(request))
+        if (!inAskersCompany(request))
             return asService(ServiceHost::imReply(1, QStringLiteral("您不是该企业成员")))
                 .withDelay(delayMs_);
         ServiceReply reply = asService(answer(request));
         // The chat's files are handed out to the asker's session only.
-        if (tokenRequired_ && reply.body.contains(kFilePrefix))
+        if (platform_ && reply.body.contains(kFilePrefix))
             reply = reply.withBody(AccountPlatformModel::withSessionAddresses(
                 reply.body, {QString::fromLatin1(kFilePrefix)}, field(request, "access_token")));
         return reply.withDelay(delayMs_);
@@ -92,9 +73,15 @@ void ImModel::serve(ServiceHost& backend, const char* command, std::function<Ser
 
 bool ImModel::fileOpenTo(const QString& path, const RecordedRequest& request) const
 {
-    if (!tokenRequired_ || !platform_)
+    if (!platform_)
         return true;
-    const QString phone = platform_->phoneOfSession(request);
+    // The client asks for a picture's sizes by appending ".middle.jpg" or
+    // ".big.jpg" to the address it was given, so after its session.
+    QString token = request.queryValue(QStringLiteral("access_token"));
+    for (const QLatin1String size : {QLatin1String(".middle.jpg"), QLatin1String(".big.jpg")})
+        if (token.endsWith(size))
+            token.chop(size.size());
+    const QString phone = token.isEmpty() || !platform_->isTokenActive(token) ? QString() : platform_->phoneOfToken(token);
     if (phone.isEmpty() || !platform_->hasUser(phone))
         return false;
     const QString member = platform_->user(phone).muid;
@@ -184,6 +171,14 @@ void ImModel::installWith(AccountPlatformModel& platform, ServiceHost& backend)
 {
     platform.install(backend);
     platform_ = &platform;
+    // A session the platform handed out and has not ended is its user's.
+    if (!memberOfToken)
+        memberOfToken = [&platform](const QString& token) {
+            const QString phone = platform.phoneOfToken(token);
+            return phone.isEmpty() || !platform.isTokenActive(token) || !platform.hasUser(phone)
+                       ? QString()
+                       : platform.user(phone).muid;
+        };
     install(backend);
 }
 
@@ -214,7 +209,7 @@ void ImModel::installCodeSteps(ServiceHost& backend)
             [this, name, account](const RecordedRequest& request) {
                 if (request.field(QStringLiteral("fromType")))
                     return account(request);
-                if (bindsThroughPlatform_ && name.startsWith(QLatin1String("user/"))
+                if (name.startsWith(QLatin1String("user/"))
                     && field(request, "type") == QLatin1String("2"))
                     return account(asAccountRequest(request));
                 return callReply(name, request);
@@ -278,14 +273,7 @@ ServiceReply ImModel::reply(const QString& command, const RecordedRequest& reque
     if (failing_.value(command))
         return ServiceHost::imReply(1, QStringLiteral("失败"));
     if (command == QLatin1String("im/im_init")) {
-        QJsonArray list;
-        const QString owner = chatOwner(request);
-        if (derivedRows_) {
-            list = derivedRows(requester(request), field(request, "qz_id"));
-        } else {
-            for (const QJsonValue& row : conversations_.value(key(request)))
-                list.append(withRowPeople(withNewestMessage(row.toObject(), owner)));
-        }
+        const QJsonArray list = recentRows(requester(request), field(request, "qz_id"));
         qint64 unread = 0;
         for (const QJsonValue& row : list)
             if (integer(row.toObject().value(QStringLiteral("isNoRemindWin"))) == 0)
@@ -301,18 +289,11 @@ ServiceReply ImModel::reply(const QString& command, const RecordedRequest& reque
                                                 {QStringLiteral("im_socket_code"), socketCode(member)}});
     }
     if (command == QLatin1String("im/delRecently")) {
-        QJsonArray& list = conversations_[key(request)];
         const qint64 id = field(request, "recentObjId").toLongLong();
         const qint64 type = field(request, "objType").toLongLong();
-        // A derived row stays away until its conversation's next message.
-        if (derivedRows_)
-            deletedRows_.insert(requester(request) + u'|' + QString::number(type) + u'/' + QString::number(id),
-                                nextMessageId_ - 1);
-        for (qsizetype i = list.size() - 1; i >= 0; --i) {
-            const QJsonObject row = list.at(i).toObject();
-            if (integer(row.value(QStringLiteral("id"))) == id && integer(row.value(QStringLiteral("obj_type"))) == type)
-                list.removeAt(i);
-        }
+        // The row stays away until its conversation's next message.
+        deletedRows_.insert(requester(request) + u'|' + QString::number(type) + u'/' + QString::number(id),
+                            nextMessageId_ - 1);
         return ServiceHost::imReply(0, QString());
     }
     if (command == QLatin1String("talk/getRecentTalkRecord")) {

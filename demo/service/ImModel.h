@@ -17,19 +17,19 @@
 class AccountPlatformModel;
 
 // The messenger service on the ServiceHost: the recent conversations of
-// each account and space ("im/im_init", "im/delRecently"; a row's last
-// message follows the newest message stored for its conversation), new discussion
+// each member and space ("im/im_init", "im/delRecently"; derived from the
+// messages and discussions stored), new discussion
 // groups ("im/setDiscussionGroup") and the multi-party call records
 // ("talk/getRecentTalkRecord" 25 a page below max_id,
 // "talk/deleteTalkRecord", "talk/closeTalk"), under the service's IM root, IM replies.
 //
-// An account is the request's "access_token" (none: ""), a space its
-// "qz_id"; conversations added for the account "*" are those of every
-// account without its own (a token issued at sign-in is not known before).
-// A user's CRM ID, IM user_id and muid are one number.
+// A member is named by the request's "access_token" (setMember,
+// memberOfToken), a space by its "qz_id". A user's CRM ID, IM user_id and
+// muid are one number.
 //
 //   ImModel im;
-//   im.addConversation("t1", "42", {{"id", 5}, {"obj_type", 0}, {"name", "李一"}});
+//   im.setMember("t1", "7");
+//   im.addMessage({{"uid", "42"}, {"fid", "7"}, {"ftype", "0"}, {"msg", "你好"}, {"qz_id", "3"}});
 //   im.install(backend);
 //
 // Main thread, with the backend; the model must outlive the requests it serves.
@@ -48,18 +48,11 @@ public:
                || requestPath.startsWith(root_ + QLatin1String("dept/"));
     }
 
-    void addConversation(const QString& token, const QString& qzId, const QJsonObject& conversation);
-    QJsonArray conversations(const QString& token, const QString& qzId) const;
-    // Opt-in: each member has a list of their own, whatever token asks
+    // Each member has a list of their own, whatever token asks
     // (requester()): "im/im_init", "im/delRecently" and "im/upnoreadmsg" act
     // on the requester's list, a one-to-one chat with F holds only what went
     // between the requester and F, and a received message counts unread in
     // its addressees' lists only (a group's: its members but the sender).
-    void addMemberConversation(const QString& memberId, const QString& qzId, const QJsonObject& conversation)
-    {
-        perMember_ = true;
-        conversations_[memberKey(memberId, qzId)].append(conversation);
-    }
     // A call record {"id", "talk_id", "linker", "created"}; the newest last.
     // It is listed again to every member who had deleted its talk.
     void addTalkRecord(const QJsonObject& record)
@@ -84,23 +77,22 @@ public:
     // Sessions still running; closing another answers 27012.
     void addRunningSession(const QString& sessionId) { sessions_.append(sessionId); }
 
-    // --- The strict service the demo runs (each off by default: the tests'
-    // fake answers every request as they script it).
-    // On, a request names its account by a token the model knows (setMember,
-    // memberOfToken) or is refused as the service refuses a session that has
-    // ended (kSessionEndedCode, which makes the client sign in again); no
-    // request acts as the default member.
+    // --- Who may ask. A request names its account by a token the model
+    // knows (setMember, memberOfToken) or is refused as the service refuses
+    // a session that has ended (kSessionEndedCode, which makes the client
+    // sign in again). A discussion is read, renamed, joined, left and
+    // written to by its members only: a request of anyone else is refused;
+    // and a one-to-one message goes to someone of the company (personOf, or
+    // the people added). One who has just left a discussion herself may still
+    // send it the one notice of her own leaving (a "tlz_exitMember" system
+    // message naming her, after the window it goes through), so that the
+    // others hear of it; nothing else of hers is taken there.
     static constexpr int kSessionEndedCode = 10001;
-    void setTokenRequired(bool on) { tokenRequired_ = on; }
-    // On, a discussion is read, renamed, joined, left and written to by its
-    // members only: a request of anyone else is refused; and a one-to-one
-    // message goes to someone of the company (personOf, or the people added).
-    void setMembersOnly(bool on) { membersOnly_ = on; }
     // Every refusal of a messenger command that carries no "tip_level" is
     // given this one (0: each as it is), as the service's refusals all say
     // how the client shows them; the session's end keeps none.
     void setRefusalTipLevel(int level) { refusalTipLevel_ = level; }
-    // On, "im/im_init" derives each member's recent conversations when it is
+    // "im/im_init" derives each member's recent conversations when it is
     // asked, from the messages stored and the discussions as they are now:
     // a row per one-to-one chat the member sent or received a message in and
     // per discussion of theirs with a message, its name the person's or the
@@ -108,13 +100,10 @@ public:
     // member has not read (markUnread, a received or sent message's
     // addressees, until "im/upnoreadmsg"); pin and mute are the member's. A
     // row deleted ("im/delRecently") comes back with the conversation's next
-    // message. Rows added with addConversation are not listed then.
-    void setConversationsDerived(bool on)
-    {
-        derivedRows_ = on;
-        perMember_ = perMember_ || on;
-    }
-    // Counts the stored message `id` unread by `members` (derived conversations).
+    // message.
+    // The member's recent conversations of space `qzId`, as "im/im_init" lists them.
+    QJsonArray recentRows(const QString& member, const QString& qzId) const;
+    // Counts the stored message `id` unread by `members`.
     void markUnread(qint64 id, const QStringList& members);
 
     // Each command fails (error_code 1, "失败") while set.
@@ -135,16 +124,16 @@ public:
     // Installs `platform` and this model together. A signed-in client asks
     // for its conversations as soon as its messages tab is built, so every
     // whole app that meets the account platform meets the messenger too.
-    // The messenger then knows the platform's users: "user/getUserInfoInQZ"
+    // The messenger then knows the platform's users: a token is the member
+    // of the platform's session it names, while the session lasts (unless
+    // memberOfToken is set); "user/getUserInfoInQZ"
     // answers member id 0 (or the caller's own) with the caller's profile,
     // whose "muid" is the platform user's member id (and "mobile" the
     // user's mobile), so the client counts its own messages as its own.
     void installWith(AccountPlatformModel& platform, ServiceHost& backend);
-    // On, the messenger's own number binding (its code request and check of
+    // The messenger's own number binding (its code request and check of
     // type 2, which carry no "fromType") is the account platform's: the
     // number it binds is the account's, as the account side's binding is.
-    // Off (the default), they answer through the talk switches.
-    void setBindsThroughPlatform(bool on) { bindsThroughPlatform_ = on; }
     // Whether the route of `requestPath` replaces the account platform's
     // (installWith) and hands the account's own requests on to it: the code
     // steps both bindings share.
@@ -161,8 +150,8 @@ public:
     // under the next id (ids grow from 100) and returns that id.
     qint64 addMessage(QJsonObject message);
     QJsonArray messages() const { return messages_; }
-    // Stores a message the user received (as addMessage) and counts it
-    // unread in its conversation's row ("newMsgCount") until "im/upnoreadmsg".
+    // Stores a message (as addMessage) and counts it unread by its addressees
+    // (their rows' "newMsgCount") until each reads it ("im/upnoreadmsg").
     qint64 receiveMessage(const QJsonObject& message);
     // A picture of w x h pixels served at the returned address with the
     // suffixes ".middle.jpg" and ".big.jpg" (installChat first).
@@ -179,18 +168,17 @@ public:
     // --- Sending and conversation settings (ImModelSend.cpp), installed by
     // installChat: "im/sendmsg" stores the message under the next id as the
     // requester's ("access_token" -> member, see setMember) and answers
-    // {"id", "fid", "ftype", "mtype", "time", "content", "vc"}; with
-    // setPushSends it also pushes the message's chat frame to every socket
-    // (or to its addressees' only, see addresseesOf).
+    // {"id", "fid", "ftype", "mtype", "time", "content", "vc"}, and pushes
+    // the message's chat frame to every socket (or to its addressees' only,
+    // see addresseesOf).
     // "filesys/uploadFileWithDatabase" keeps the file, serves it (".middle.jpg",
     // ".big.jpg" too) and answers {"fid", "url"}; a message naming that file
     // id carries its address. "im/delMsg" turns the requester's own message
     // into 254 "该消息已被删除" (another's is refused). Pin
     // ("im/getTopConversation", "im/topConversation", "im/untopConversation")
     // and mute ("im/isNoRemindWin", "im/setNoRemindWin", "im/delNoRemindWin")
-    // state per kind and id (and per member, when each has a list of their
-    // own: the requester's), also written into the recent rows ("isTop",
-    // "isNoRemindWin"). Discussion groups ("im/getDiscussionGroupInfo",
+    // state per kind, id and member (the requester's), shown in the recent
+    // rows ("isTop", "isNoRemindWin"). Discussion groups ("im/getDiscussionGroupInfo",
     // "im/addDiscussionGroupMember", "im/delDiscussionGroupMember",
     // "im/setDiscussionGroup": 0 creates with the requester as creator, an id
     // renames and keeps the members): removing another member is refused
@@ -202,13 +190,11 @@ public:
         QStringList members{};
     };
     // The member a token's requests act as ("" token: requests without one);
-    // unknown tokens act as memberOfToken's answer, or as `defaultMember`
-    // when it has none.
+    // unknown tokens act as memberOfToken's answer (none: refused).
     void setMember(const QString& token, const QString& memberId) { members_[token] = memberId; }
     // The member of a token issued after the model was laid down (a sign-in's);
     // "" for a token it does not know.
     std::function<QString(const QString& token)> memberOfToken;
-    void setDefaultMember(const QString& memberId) { defaultMember_ = memberId; }
     // A colleague's name, as discussion groups list it ("成员" + id when unknown).
     void addPerson(const QString& memberId, const QString& name) { people_[memberId] = name; }
     void addDiscussion(const Discussion& group) { discussions_[group.id] = group; }
@@ -216,21 +202,20 @@ public:
     {
         return discussions_.contains(id) ? std::optional<Discussion>(discussions_.value(id)) : std::nullopt;
     }
-    // `member`: whose own state, with per-member lists ("" without).
-    bool isPinned(int objType, const QString& objId, const QString& member = {}) const
+    // `member`: whose own state.
+    bool isPinned(int objType, const QString& objId, const QString& member) const
     {
         return pinned_.contains(stateKey(objType, objId, member));
     }
-    bool isMuted(int objType, const QString& objId, const QString& member = {}) const
+    bool isMuted(int objType, const QString& objId, const QString& member) const
     {
         return muted_.contains(stateKey(objType, objId, member));
     }
-    void setPinned(int objType, const QString& objId, bool on, const QString& member = {});
-    void setMuted(int objType, const QString& objId, bool on, const QString& member = {});
+    void setPinned(int objType, const QString& objId, bool on, const QString& member);
+    void setMuted(int objType, const QString& objId, bool on, const QString& member);
     // The send time stamped on sent messages (0: the current time).
     void setSendTime(qint64 seconds) { sendTime_ = seconds; }
-    void setPushSends(bool push) { pushSends_ = push; }
-    // With setPushSends, the members whose sockets (as ServiceHost::nameSender
+    // The members whose sockets (as ServiceHost::nameSender
     // names them) get a sent message's frame: `kind` "0" one-to-one, "1"
     // group, "2" discussion, the dialog's id without its prefix, the sender.
     // The peer of a one-to-one chat gets it as a message from the sender.
@@ -346,7 +331,7 @@ public:
 
 private:
     ServiceReply reply(const QString& command, const RecordedRequest& request);
-    // Routes `command` to `answer`, with the strict service's token check
+    // Routes `command` to `answer`, with the service's token check
     // (unless `anyToken`: commands that check their own, or need none) and
     // refusal shape, and the reply delay.
     void serve(ServiceHost& backend, const char* command, std::function<ServiceReply(const RecordedRequest&)> answer,
@@ -357,18 +342,20 @@ private:
     // The number binding's code steps: the account platform's when installed with it.
     void installCodeSteps(ServiceHost& backend);
     AccountPlatformModel* platform_ = nullptr;
-    bool tokenRequired_ = false;
-    bool membersOnly_ = false;
     int refusalTipLevel_ = 0;
     // Whether `member` may read and write the conversation of kind `ftype`
-    // ("0", "1", "2") and id `fid` (setMembersOnly: a discussion's or a
+    // ("0", "1", "2") and id `fid` (a discussion's or a
     // team's members; a one-to-one chat of company `qzId` with a colleague of it).
     bool mayUse(qint64 ftype, const QString& fid, const QString& member,
                 const QString& qzId = {}) const;
     ServiceReply notMember() const;
-    // The member's recent conversations of a space, derived (setConversationsDerived).
-    QJsonArray derivedRows(const QString& member, const QString& qzId) const;
-    bool derivedRows_ = false;
+    // group id|member: she left the discussion herself and has not yet sent
+    // the notice of it (exitNotice).
+    QSet<QString> exitsToAnnounce_;
+    static QString exitKey(const QString& groupId, const QString& member) { return groupId + u'|' + member; }
+    // Whether the sent message is `member`'s notice of her own leaving:
+    // a system message (mtype 255) of action "tlz_exitMember" naming her.
+    static bool isExitNoticeOf(const RecordedRequest& request, const QString& member);
     QMap<qint64, QSet<QString>> unreadBy_;   // message id -> the members who have not read it
     QMap<QString, qint64> deletedRows_;      // member|type/id -> the newest message id when deleted
     // The addressees of a stored message: a one-to-one chat's peer, a discussion's members but its sender.
@@ -376,30 +363,20 @@ private:
     // `person` of a call with the member id of its number's colleague (memberOfNumber).
     QJsonObject withNumberResolved(QJsonObject person) const;
     QJsonObject withNumbersResolved(QJsonObject talk) const;
-    QString key(const RecordedRequest& request) const;
-    static QString memberKey(const QString& memberId, const QString& qzId) { return u'@' + memberId + u'/' + qzId; }
-    // The member whose one-to-one chats a request reads ("" unless per member).
-    QString chatOwner(const RecordedRequest& request) const { return perMember_ ? requester(request) : QString(); }
-    bool perMember_ = false;
     // The call records the requester is listed (setTalkOwner), oldest first,
     // as they see them; every stored record without it.
     QJsonArray talksOf(const RecordedRequest& request) const;
     QString talkOwner_;
     QMap<qint64, QSet<QString>> talkDeletedBy_; // talk id -> the members who deleted its record
 
-    QMap<QString, QJsonArray> conversations_;
     QJsonArray talks_;
     QStringList sessions_;
     QMap<QString, bool> failing_;
     int delayMs_ = 0;
-    bool bindsThroughPlatform_ = false;
     int nextGroupId_ = 900;
     QString root_ = QStringLiteral("/rest/");
     // Chat (ImModelChat.cpp).
     ServiceReply chatReply(const QString& command, const RecordedRequest& request);
-    // A conversation row as the service lists it: its last message is the
-    // newest stored one when that came later than the row's own.
-    QJsonObject withNewestMessage(QJsonObject row, const QString& owner) const;
     // A conversation row with its people's pictures (personOf).
     QJsonObject withRowPeople(QJsonObject row) const;
     ServiceReply profileReply(AccountPlatformModel& platform, const RecordedRequest& request) const;
@@ -413,15 +390,11 @@ private:
     ServiceReply discussionReply(const QString& command, const RecordedRequest& request);
     QString requester(const RecordedRequest& request) const;
     QJsonObject memberRecord(const QString& memberId) const;
-    // Marks the rows of that conversation in every list, or in `member`'s lists only.
-    void markRows(int objType, const QString& objId, const char* key, int value, const QString& member);
-    void setState(QSet<QString>& set, int objType, const QString& objId, bool on, const char* column, const QString& member);
     static QString stateKey(int objType, const QString& objId, const QString& member)
     {
-        return (member.isEmpty() ? QString() : member + u'|') + QString::number(objType) + u'/' + objId;
+        return member + u'|' + QString::number(objType) + u'/' + objId;
     }
     QMap<QString, QString> members_;
-    QString defaultMember_ = QStringLiteral("7");
     QMap<QString, QString> people_;
     QMap<QString, Discussion> discussions_;
     QSet<QString> pinned_;
@@ -429,7 +402,6 @@ private:
     QMap<qint64, QString> uploads_; // file id -> its address
     qint64 nextUpload_ = 500;
     qint64 sendTime_ = 0;
-    bool pushSends_ = false;
     QMap<QString, QList<int>> failAt_;
     // Colleagues (ImModelChoosers.cpp).
     ServiceReply chooserReply(const QString& command, const RecordedRequest& request) const;
@@ -442,7 +414,7 @@ private:
     const QList<Group>& followGroupsOf(const QString& member) const;
     QList<Group>& ownFollowGroups(const QString& member);
     // Where the chat's pictures, clips and uploads are served, each to the
-    // sessions that may see it (with the strict service): its uploader and
+    // sessions that may see it (with the account platform): its uploader and
     // the people of a chat that holds it.
     static constexpr const char* kFilePrefix = "/imfile/";
     bool fileOpenTo(const QString& path, const RecordedRequest& request) const;

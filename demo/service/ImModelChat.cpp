@@ -30,17 +30,15 @@ QString textOf(const QJsonValue& value)
 
 // A one-to-one conversation with `fid` holds what went either way (between
 // `fid` and `owner` only, when an owner is named); a group's what was sent to it.
-bool inConversation(const QJsonObject& message, qint64 ftype, qint64 fid, const QString& owner = QString())
+bool inConversation(const QJsonObject& message, qint64 ftype, qint64 fid, const QString& owner)
 {
     if (integer(message.value(QStringLiteral("ftype"))) != ftype)
         return false;
     const qint64 to = integer(message.value(QStringLiteral("fid")));
     const qint64 from = integer(message.value(QStringLiteral("uid")));
-    if (ftype == 0 && !owner.isEmpty())
+    if (ftype == 0)
         return (to == fid && from == owner.toLongLong()) || (from == fid && to == owner.toLongLong());
-    if (to == fid)
-        return true;
-    return ftype == 0 && from == fid;
+    return to == fid;
 }
 
 QByteArray pictureBytes(int w, int h)
@@ -84,24 +82,7 @@ void ImModel::installChat(ServiceHost& backend)
     installSend(backend);
 }
 
-QJsonObject ImModel::withNewestMessage(QJsonObject row, const QString& owner) const
-{
-    const qint64 ftype = integer(row.value(QStringLiteral("obj_type")));
-    const qint64 fid = integer(row.value(QStringLiteral("id")));
-    for (qsizetype i = messages_.size() - 1; i >= 0; --i) {
-        const QJsonObject message = messages_.at(i).toObject();
-        if (!inConversation(message, ftype, fid, owner))
-            continue;
-        if (integer(message.value(QStringLiteral("sendtime"))) > integer(row.value(QStringLiteral("sendtime")))) {
-            row.insert(QStringLiteral("msg"), message.value(QStringLiteral("msg")));
-            row.insert(QStringLiteral("sendtime"), message.value(QStringLiteral("sendtime")));
-        }
-        break;
-    }
-    return row;
-}
-
-QJsonArray ImModel::derivedRows(const QString& member, const QString& qzId) const
+QJsonArray ImModel::recentRows(const QString& member, const QString& qzId) const
 {
     struct Row {
         QJsonObject last;
@@ -208,32 +189,8 @@ qint64 ImModel::addMessage(QJsonObject message)
 qint64 ImModel::receiveMessage(const QJsonObject& message)
 {
     const qint64 id = addMessage(message);
-    if (derivedRows_)
-        markUnread(id, addresseesOfMessage(message));
-    // Unread until the user reads the conversation ("im/upnoreadmsg"): a
-    // one-to-one conversation is the sender's row, a group's its own.
-    const qint64 ftype = integer(message.value(QStringLiteral("ftype")));
-    const qint64 rowId = integer(message.value(ftype == 0 ? QStringLiteral("uid") : QStringLiteral("fid")));
-    const QString sender = message.value(QStringLiteral("uid")).toString();
-    const QString to = message.value(QStringLiteral("fid")).toString();
-    for (auto it = conversations_.begin(); it != conversations_.end(); ++it) {
-        if (perMember_) {
-            // Counted by its addressee: the person it went to, or each member of the group but its sender.
-            const QString member = it.key().mid(1).section(u'/', 0, 0);
-            const bool addressee = ftype == 0 ? member == to
-                                              : member != sender && discussions_.value(to).members.contains(member);
-            if (!addressee)
-                continue;
-        }
-        QJsonArray& list = it.value();
-        for (qsizetype i = 0; i < list.size(); ++i) {
-            QJsonObject row = list.at(i).toObject();
-            if (integer(row.value(QStringLiteral("id"))) == rowId && integer(row.value(QStringLiteral("obj_type"))) == ftype) {
-                row.insert(QStringLiteral("newMsgCount"), integer(row.value(QStringLiteral("newMsgCount"))) + 1);
-                list[i] = row;
-            }
-        }
-    }
+    // Unread by its addressees until each reads the conversation ("im/upnoreadmsg").
+    markUnread(id, addresseesOfMessage(message));
     return id;
 }
 
@@ -275,9 +232,11 @@ ServiceReply ImModel::chatReply(const QString& command, const RecordedRequest& r
     if (failing_.value(command))
         return ServiceHost::imReply(1, QStringLiteral("失败"));
     if (command == QLatin1String("im/initwin")) {
-        // A discussion's window is its members' ("tg_" and its id).
+        // A discussion's window is its members' ("tg_" and its id), and the
+        // way of the notice of one who has just left it.
         const QString fid = field(request, "fid");
-        if (fid.startsWith(QLatin1String("tg_")) && !mayUse(2, fid.mid(3), requester(request)))
+        if (fid.startsWith(QLatin1String("tg_")) && !mayUse(2, fid.mid(3), requester(request))
+            && !exitsToAnnounce_.contains(exitKey(fid.mid(3), requester(request))))
             return notMember();
         return ServiceHost::imReply(0, QString(), QJsonObject{{QStringLiteral("im_vc"), QStringLiteral("vc-") + fid}});
     }
@@ -285,24 +244,10 @@ ServiceReply ImModel::chatReply(const QString& command, const RecordedRequest& r
         // The service counts the conversation as read from now on.
         const qint64 fid = field(request, "fid").toLongLong();
         const qint64 ftype = field(request, "ftype").toLongLong();
-        if (derivedRows_) {
-            const QString member = requester(request);
-            for (const QJsonValue& value : std::as_const(messages_))
-                if (inConversation(value.toObject(), ftype, fid, member))
-                    unreadBy_[integer(value.toObject().value(QStringLiteral("id")))].remove(member);
-        }
-        for (auto it = conversations_.begin(); it != conversations_.end(); ++it) {
-            if (perMember_ && it.key() != key(request))
-                continue;
-            QJsonArray& list = it.value();
-            for (qsizetype i = 0; i < list.size(); ++i) {
-                QJsonObject row = list.at(i).toObject();
-                if (integer(row.value(QStringLiteral("id"))) == fid && integer(row.value(QStringLiteral("obj_type"))) == ftype) {
-                    row.insert(QStringLiteral("newMsgCount"), 0);
-                    list[i] = row;
-                }
-            }
-        }
+        const QString member = requester(request);
+        for (const QJsonValue& value : std::as_const(messages_))
+            if (inConversation(value.toObject(), ftype, fid, member))
+                unreadBy_[integer(value.toObject().value(QStringLiteral("id")))].remove(member);
         return ServiceHost::imReply(0, QString(), QJsonObject{{QStringLiteral("data"), QJsonArray()}});
     }
     // im/getChatMsg
@@ -318,7 +263,7 @@ ServiceReply ImModel::chatReply(const QString& command, const RecordedRequest& r
     for (const QJsonValue& value : messages_) {
         const QJsonObject message = value.toObject();
         const qint64 id = integer(message.value(QStringLiteral("id")));
-        if (!inConversation(message, ftype, fid, chatOwner(request)) || (num < 0 ? id >= start : id <= start))
+        if (!inConversation(message, ftype, fid, requester(request)) || (num < 0 ? id >= start : id <= start))
             continue;
         if (!includeSelf && self != 0 && integer(message.value(QStringLiteral("uid"))) == self)
             continue;

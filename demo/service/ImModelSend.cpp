@@ -20,9 +20,12 @@ QString field(const RecordedRequest& request, const char* name)
     return request.field(QString::fromLatin1(name)).value_or(QString());
 }
 
-qint64 integer(const QJsonValue& value)
+void setIn(QSet<QString>& set, const QString& key, bool on)
 {
-    return value.isString() ? value.toString().toLongLong() : value.toVariant().toLongLong();
+    if (on)
+        set.insert(key);
+    else
+        set.remove(key);
 }
 
 QByteArray mapPicture()
@@ -46,8 +49,8 @@ QString ImModel::requester(const RecordedRequest& request) const
     if (const auto known = members_.constFind(token); known != members_.cend())
         return *known;
     const QString member = memberOfToken ? memberOfToken(token) : QString();
-    // The strict service knows no default: an unknown token is nobody.
-    return member.isEmpty() && !tokenRequired_ ? defaultMember_ : member;
+    // An unknown token is nobody.
+    return member;
 }
 
 QJsonObject ImModel::memberRecord(const QString& memberId) const
@@ -62,8 +65,6 @@ QJsonObject ImModel::memberRecord(const QString& memberId) const
 bool ImModel::mayUse(qint64 ftype, const QString& fid, const QString& member,
                      const QString& qzId) const
 {
-    if (!membersOnly_)
-        return true;
     if (ftype == 2)
         return discussions_.value(fid).members.contains(member);
     // A team's chat is its members'.
@@ -91,48 +92,30 @@ QString ImModel::sessionOfMember(const QString& member) const
 
 ServiceReply ImModel::notMember() const { return refused(QStringLiteral("您不是该讨论组成员")); }
 
+bool ImModel::isExitNoticeOf(const RecordedRequest& request, const QString& member)
+{
+    if (member.isEmpty() || field(request, "mtype") != QLatin1String("255"))
+        return false;
+    const QJsonObject notice = QJsonDocument::fromJson(field(request, "v").toUtf8()).object();
+    const QJsonValue named = notice.value(QStringLiteral("data")).toObject().value(QStringLiteral("memberId"));
+    return notice.value(QStringLiteral("action")).toString() == QLatin1String("tlz_exitMember")
+           && (named.isDouble() ? QString::number(named.toInteger()) : named.toString()) == member;
+}
+
 QJsonObject ImModel::message(qint64 id) const
 {
     const auto at = messageAt_.constFind(id);
     return at == messageAt_.constEnd() ? QJsonObject() : messages_.at(*at).toObject();
 }
 
-void ImModel::markRows(int objType, const QString& objId, const char* key, int value, const QString& member)
-{
-    const QString own = memberKey(member, QString());
-    for (auto it = conversations_.begin(); it != conversations_.end(); ++it) {
-        if (!member.isEmpty() && !it.key().startsWith(own))
-            continue;
-        QJsonArray& list = it.value();
-        for (qsizetype i = 0; i < list.size(); ++i) {
-            QJsonObject row = list.at(i).toObject();
-            if (integer(row.value(QStringLiteral("obj_type"))) == objType
-                && integer(row.value(QStringLiteral("id"))) == objId.toLongLong()) {
-                row.insert(QLatin1String(key), QString::number(value));
-                list[i] = row;
-            }
-        }
-    }
-}
-
 void ImModel::setPinned(int objType, const QString& objId, bool on, const QString& member)
 {
-    setState(pinned_, objType, objId, on, "isTop", member);
+    setIn(pinned_, stateKey(objType, objId, member), on);
 }
 
 void ImModel::setMuted(int objType, const QString& objId, bool on, const QString& member)
 {
-    setState(muted_, objType, objId, on, "isNoRemindWin", member);
-}
-
-void ImModel::setState(QSet<QString>& set, int objType, const QString& objId, bool on, const char* column,
-                       const QString& member)
-{
-    if (on)
-        set.insert(stateKey(objType, objId, member));
-    else
-        set.remove(stateKey(objType, objId, member));
-    markRows(objType, objId, column, on ? 1 : 0, member);
+    setIn(muted_, stateKey(objType, objId, member), on);
 }
 
 void ImModel::installSend(ServiceHost& backend)
@@ -233,11 +216,17 @@ ServiceReply ImModel::sendReply(ServiceHost& backend, const QString& command, co
         // every socket that names no one.
         if (dialog.trimmed().isEmpty())
             return refused(QStringLiteral("请选择聊天对象"));
-        if (!mayUse(kind.toLongLong(), dialog, requester(request), field(request, "qz_id")))
-            return notMember();
+        if (!mayUse(kind.toLongLong(), dialog, requester(request), field(request, "qz_id"))) {
+            // One who has just left may still tell the others, once.
+            const QString leaver = exitKey(dialog, requester(request));
+            if (kind != QLatin1String("2") || !exitsToAnnounce_.contains(leaver)
+                || !isExitNoticeOf(request, requester(request)))
+                return notMember();
+            exitsToAnnounce_.remove(leaver);
+        }
         // A one-to-one chat is with someone of the company: one to an id no
         // one has would be a chat without a name.
-        if (membersOnly_ && kind == QLatin1String("0") &&
+        if (kind == QLatin1String("0") &&
             (personOf ? personOf(dialog).isEmpty() : !people_.contains(dialog)))
             return refused(QStringLiteral("该用户不是企业成员"));
         const QString mtype = field(request, "mtype");
@@ -261,12 +250,10 @@ ServiceReply ImModel::sendReply(ServiceHost& backend, const QString& command, co
                                       {QStringLiteral("duration"), field(request, "duration")},
                                       {QStringLiteral("sendtime"), QString::number(time)},
                                       {QStringLiteral("qz_id"), field(request, "qz_id")}});
-        if (derivedRows_)
-            markUnread(id, addresseesOfMessage(message(id)));
-        const QString frame = chatFrame(field(request, "qz_id"), fid, content, QString(), time);
-        if (pushSends_ && !addresseesOf) {
-            backend.pushFrame(frame);
-        } else if (pushSends_) {
+        markUnread(id, addresseesOfMessage(message(id)));
+        if (!addresseesOf) {
+            backend.pushFrame(chatFrame(field(request, "qz_id"), fid, content, QString(), time));
+        } else {
             const QString sender = requester(request);
             QStringList addressees = addresseesOf(kind, dialog, sender);
             addressees.removeDuplicates();
@@ -278,7 +265,7 @@ ServiceReply ImModel::sendReply(ServiceHost& backend, const QString& command, co
                                               : people_.value(sender);
                 // A file's address names the session of the member it goes to.
                 const QString shown =
-                    tokenRequired_ && platform_ && content.contains(QLatin1String(kFilePrefix))
+                    platform_ && content.contains(QLatin1String(kFilePrefix))
                         ? QString::fromUtf8(AccountPlatformModel::withSessionAddresses(
                                                 '"' + content.toUtf8() + '"',
                                                 {QString::fromLatin1(kFilePrefix)},
@@ -316,8 +303,8 @@ ServiceReply ImModel::sendReply(ServiceHost& backend, const QString& command, co
     }
     const int objType = field(request, "objType").toInt();
     const QString objId = field(request, "objId");
-    // Each member pins and mutes for themself when each has a list of their own.
-    const QString owner = chatOwner(request);
+    // Each member pins and mutes for themself.
+    const QString owner = requester(request);
     if (command == QLatin1String("im/getTopConversation"))
         return ServiceHost::imReply(0, QString(), isPinned(objType, objId, owner) ? 1 : 0);
     if (command == QLatin1String("im/topConversation") || command == QLatin1String("im/untopConversation")) {
@@ -378,9 +365,11 @@ ServiceReply ImModel::discussionReply(const QString& command, const RecordedRequ
         return ServiceHost::imReply(0, QString(), info);
     }
     if (command == QLatin1String("im/addDiscussionGroupMember")) {
-        for (const QString& member : field(request, "memberIds").split(u',', Qt::SkipEmptyParts))
+        for (const QString& member : field(request, "memberIds").split(u',', Qt::SkipEmptyParts)) {
+            exitsToAnnounce_.remove(exitKey(groupId, member));
             if (!group.members.contains(member))
                 group.members.append(member);
+        }
         return ServiceHost::imReply(0, QString());
     }
     // im/delDiscussionGroupMember: anyone may leave, only the creator removes others.
@@ -389,5 +378,8 @@ ServiceReply ImModel::discussionReply(const QString& command, const RecordedRequ
         return refused(QStringLiteral("只有创建者可以移除成员"));
     if (!group.members.removeOne(member))
         return refused(QStringLiteral("不是讨论组成员"));
+    // Her client tells the others next (a creator who removes someone is still a member).
+    if (member == self)
+        exitsToAnnounce_.insert(exitKey(groupId, member));
     return ServiceHost::imReply(0, QString());
 }

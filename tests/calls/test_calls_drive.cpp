@@ -246,6 +246,8 @@ namespace {
 TEST_F(CallsDrive, calls_binding_code)
 {
     im.setTalkRefusal("talk/talk", 27002);
+    // The number binding is the account platform's: the script types the code it sends.
+    platform.setFixedSmsCode(QStringLiteral("4321"));
     const DriveRun run = runScript("calls_binding_code");
     ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
     const QList<RecordedRequest> asks = run.requestsTo(im.path("user/requestVerifyCode"));
@@ -314,6 +316,8 @@ TEST_F(CallsDrive, calls_demo_unbound_caller)
 TEST_F(CallsDrive, calls_binding_change)
 {
     im.setTalkRefusal("talk/talk", 27002);
+    // The number binding is the account platform's: the script types the code it sends.
+    platform.setFixedSmsCode(QStringLiteral("4321"));
     const DriveRun run = runScript("calls_binding_change");
     ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
     const QList<RecordedRequest> asks = run.requestsTo(im.path("user/requestVerifyCode"));

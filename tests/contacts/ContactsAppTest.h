@@ -2,6 +2,7 @@
 
 #include "CrmAppTest.h"
 #include "ImModel.h"
+#include "ImTestUser.h"
 #include "contacts/ZQContactListViewController.h"
 #include "crm/ZQCrmViewController.h"
 #include "ui/UIBarButtonItem.h"
@@ -25,6 +26,7 @@ protected:
         CrmAppTest::SetUp();
         crm.setContacts(CrmModel::sampleContacts());
         // The message centre asks for its conversations once signed in.
+        ImTestUser::knowEveryToken(im);
         im.install(backend);
     }
     // The list as the CRM tab's "联系人" opens it.

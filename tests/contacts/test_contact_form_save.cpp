@@ -305,7 +305,6 @@ TEST_F(ContactFormSave, ARefusedSaveLeavesTheFormEditable)
 {
     crm.setContactRecord(QJsonObject{{"ID", "c1"}, {"Name", "张三"},
                                      {"AccountID", QJsonObject{{"ID", "a1"}, {"Name", "星河科技"}}}});
-    crm.setContactEditors(QStringLiteral("c1"), {QStringLiteral("13900000000")});
     ZQNewContactViewController* form = pushForm([](ZQNewContactViewController* f) {
         f->iCreatType = 1;
         f->ID = QStringLiteral("c1");
@@ -316,6 +315,8 @@ TEST_F(ContactFormSave, ARefusedSaveLeavesTheFormEditable)
     auto me = std::make_shared<ZQContactModel>();
     me->setID(loginID());
     form->paramer->setOwnerID(me);
+    // The service refuses this user's change of the contact.
+    backend.onPost(kSave, FakeBackend::crmEnvelope(CrmModel::ScriptedError, QStringLiteral("您没有修改权限")));
     NotificationSpy changed(QStringLiteral("changeContact"));
     ASSERT_TRUE(press());
     ASSERT_TRUE(backend.waitForRequest(kSave));

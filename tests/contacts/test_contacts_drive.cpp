@@ -38,15 +38,15 @@ protected:
         manager.isMaster = true;
         platform.addUser(manager);
         platform.addMembership(kManager, kCompany);
-        platform.install(backend);
+        // The message centre asks for its conversations once signed in, as
+        // the member of the session the platform handed out.
+        im.installWith(platform, backend);
         listCounts.set(CrmModel::Contacts, {QStringLiteral("40"), QStringLiteral("11"), QStringLiteral("8"),
                                             QStringLiteral("21"), QStringLiteral("5")});
         crm.setContacts(CrmModel::sampleContacts());
         crm.install(backend);
         SignedInOwners::install(backend, crm, platform, listCounts.around());
         profileAndNotices.install(backend);
-        // The message centre asks for its conversations once signed in.
-        im.install(backend);
     }
     DriveRun runScript(const char* name)
     {

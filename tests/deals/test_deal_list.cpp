@@ -2,6 +2,7 @@
 // against the fake back end: requests, paging, scopes, search and rows.
 #include "CrmAppTest.h"
 #include "ScreenDriverTables.h"
+#include "ScriptedReplyData.h"
 #include "ToastLog.h"
 #include "crm/ZQCrmViewController.h"
 #include "crm/ZQTypeChooseViewController.h"
@@ -678,8 +679,8 @@ TEST_F(RelatedDeals, EachKindHasItsTitleButtonAndPath)
 
 TEST_F(RelatedDeals, FurtherPagesStopAtTheCount)
 {
-    crm.setDeals(CrmModel::numberedDeals(80));
-    crm.setDealPagesCount(QStringLiteral("3"));
+    // Three full pages: a fourth is not asked for, though the third was full.
+    crm.setDeals(CrmModel::numberedDeals(75));
     auto* screen = pushRelated(0, "c01");
     ASSERT_NE(screen, nullptr);
     ASSERT_TRUE(waitForRows(screen, 25));
@@ -705,9 +706,15 @@ TEST_F(RelatedDeals, FurtherPagesStopAtTheCount)
 TEST_F(RelatedDeals, ACountOfOneOrNoneAllowsNoFurtherPage)
 {
     crm.setDeals(CrmModel::numberedDeals(30));
-    for (const std::optional<QString>& count : {std::optional<QString>("1"), std::optional<QString>("")}) {
-        SCOPED_TRACE(count->toStdString());
-        crm.setDealPagesCount(count);
+    // Two pages of deals, and a count that says one or none: the service's own.
+    ScriptedReplyData scripted;
+    scripted.install(backend);
+    for (const std::optional<QString>& count : {std::optional<QString>("1"), std::optional<QString>()}) {
+        SCOPED_TRACE(count.value_or(QStringLiteral("none")).toStdString());
+        if (count)
+            scripted.set(kAccountDeals, QJsonObject{{"count", *count}});
+        else
+            scripted.set(kAccountDeals, QJsonObject{}, {"count"});
         backend.clearLog();
         auto* screen = pushRelated(0, "c01");
         ASSERT_NE(screen, nullptr);

@@ -1,6 +1,7 @@
 // The contact screen's header, tabs, calls and texts as a user meets them,
 // against contacts of the fake CRM service.
 #include "DetailHeadsTest.h"
+#include "ScriptedReplyMembers.h"
 
 #include "calls/UIAppTootlePhoneViewController.h"
 #include "contacts/ZQCustomerContactViewController.h"
@@ -43,19 +44,10 @@ protected:
                     const QString& relation = QStringLiteral("3"),
                     const QString& name = QStringLiteral("张三"))
     {
-        // The same contact for the form, which reads it on its own.
+        // The head and the form both read it.
         crm.setContactRecord(
             QJsonObject{{QStringLiteral("ID"), id},
                         {QStringLiteral("Name"), name},
-                        {QStringLiteral("Mobile"), mobile},
-                        {QStringLiteral("Phone"), phone},
-                        {QStringLiteral("Relation"), relation},
-                        {QStringLiteral("AccountID"),
-                         QJsonObject{{QStringLiteral("ID"), QStringLiteral("k1")},
-                                     {QStringLiteral("Name"), QStringLiteral("星河科技")}}}});
-        crm.setSummaryFields(
-            CrmModel::Contacts, id,
-            QJsonObject{{QStringLiteral("Name"), name},
                         {QStringLiteral("Mobile"), mobile},
                         {QStringLiteral("Phone"), phone},
                         {QStringLiteral("Relation"), relation},
@@ -205,22 +197,36 @@ TEST_F(ContactHead, TheRelationAndTheDealCountShowWhatTheSummarySays)
                   r.picture);
         EXPECT_EQ(textOf(screen, ZQContactDetailViewController::kRelationWordTag), r.word);
     }
+    // The count the service works out from the contact's deals, or one
+    // scripted as no store gives it (null, an empty text).
     const struct {
         const char* what;
-        QJsonValue count;
+        int deals;
+        QJsonValue scripted;
         QString shown;
     } counts[] = {
-        {"missing", QJsonValue::Undefined, "生意X0"},
-        {"null", QJsonValue::Null, "生意X0"},
-        {"empty", QString(), "生意X0"},
-        {"three", QStringLiteral("3"), "生意X3"},
+        {"missing", 0, QJsonValue::Undefined, "生意X0"},
+        {"null", 0, QJsonValue::Null, "生意X0"},
+        {"empty", 0, QString(), "生意X0"},
+        {"three", 3, QJsonValue::Undefined, "生意X3"},
     };
+    const QString summary = CrmModel::teamPath(CrmModel::Contacts, QStringLiteral("summary"));
+    ScriptedReplyMembers scripted;
+    scripted.install(backend);
     for (const auto& c : counts) {
         SCOPED_TRACE(c.what);
         const QString id = QStringLiteral("cc-") + QString::fromLatin1(c.what);
         addContact(id, QString(), QString());
-        if (!c.count.isUndefined())
-            crm.setContactFigures(id, QJsonObject{{QStringLiteral("opportunityCount"), c.count}});
+        QList<CrmModel::Deal> deals = crm.deals();
+        for (int i = 0; i < c.deals; ++i) {
+            deals.append(deal(id + QStringLiteral("-d%1").arg(i), QStringLiteral("1"), QStringLiteral("k1")));
+            deals.last().contactIds = {id};
+        }
+        crm.setDeals(deals);
+        if (c.scripted.isUndefined())
+            scripted.clear(summary);
+        else
+            scripted.set(summary, QStringLiteral("opportunityCount"), c.scripted);
         ZQContactDetailViewController* screen = open(id);
         ASSERT_NE(screen, nullptr);
         EXPECT_EQ(textOf(screen, ZQContactDetailViewController::kDealsTabTitleTag), c.shown);

@@ -138,9 +138,9 @@ TEST_F(CustomerHead, TheStageBadgeFollowsTheDealsStageAndStatus)
         SCOPED_TRACE(std::string(c.stage) + "/" + c.status);
         const QString id = QStringLiteral("hb%1").arg(&c - cases);
         addCustomer(id, QStringLiteral("徽章客户"), QStringLiteral("39.9"), managerId());
-        crm.setCustomerFigures(id, QJsonObject{{QStringLiteral("opportunityID"), id + QStringLiteral("-d")},
-                                               {QStringLiteral("opportunityStage"), QString::fromLatin1(c.stage)},
-                                               {QStringLiteral("status"), QString::fromLatin1(c.status)}});
+        // The customer's one deal, at that stage and status.
+        crm.setDeals(crm.deals() << deal(id + QStringLiteral("-d"), QString::fromLatin1(c.stage), id));
+        crm.setDealStatus(id + QStringLiteral("-d"), QString::fromLatin1(c.status));
         ZQCustomerDetailViewController* screen = open(id);
         ASSERT_NE(screen, nullptr);
         EXPECT_EQ(imageOf(tagged<UIButton>(screen, ZQCustomerDetailViewController::kStageBadgeTag)),

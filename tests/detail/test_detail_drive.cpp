@@ -112,7 +112,7 @@ protected:
     ScriptedDynamics dynamics;
     // Customer a7's timeline for the row scripts: a colleague's record with
     // the salesperson's comment and the colleague's, then two of the
-    // salesperson's own; deal d9 stalled, with one record.
+    // salesperson's own; deal d9 ("大单0") stalled, with one record.
     void useRowRecords()
     {
         const QString me = platform.user(kUser).muid;
@@ -145,8 +145,16 @@ protected:
                               record(QStringLiteral("x3"), QStringLiteral("2016-03-07"), QStringLiteral("我的旧记录"), mine)});
         crm.setObjectRecords(CrmModel::Deals, kDeal,
                              {record(QStringLiteral("x4"), QStringLiteral("2016-03-06"), QStringLiteral("停滞的跟进"), mine)});
-        crm.setSummaryFields(CrmModel::Deals, kDeal,
-                             QJsonObject{{QStringLiteral("Name"), QStringLiteral("大单0")}, {QStringLiteral("Status"), QStringLiteral("2")}});
+        CrmModel::Deal stalled;
+        stalled.id = kDeal;
+        stalled.name = QStringLiteral("大单0");
+        stalled.stage = QStringLiteral("2");
+        stalled.discoverDate = QStringLiteral("2016-03-01");
+        stalled.accountId = kCustomer;
+        stalled.accountName = QStringLiteral("星河科技");
+        stalled.ownerId = me;
+        crm.setDeals({stalled});
+        crm.setDealStatus(kDeal, QStringLiteral("2"));
     }
     DriveRun runScript(const char* name)
     {

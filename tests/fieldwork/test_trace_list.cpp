@@ -2,6 +2,7 @@
 // pages and day sections, the swipe-to-delete, the check-in from its bar
 // button, and the single-place map of a record's place.
 #include "ScreenDriverTables.h"
+#include "ScriptedReplyMembers.h"
 #include "WorkAppTest.h"
 #include "fieldwork/ZQCustomerMapViewController.h"
 #include "fieldwork/ZQTraceListViewController.h"
@@ -133,6 +134,7 @@ protected:
 
 TEST_F(TraceList, OnlyAFullCountKeepsThePagingAndAPullDownFreesTheFooterAgain)
 {
+    // A count left Undefined is the one the service counts: the page's rows.
     struct Case {
         const char* name;
         int rows;
@@ -140,14 +142,21 @@ TEST_F(TraceList, OnlyAFullCountKeepsThePagingAndAPullDownFreesTheFooterAgain)
         bool more;
     };
     const QList<Case> cases = {
-        {"full page", 25, 25, true},          {"count as text", 25, QStringLiteral("25"), true},
-        {"short page", 3, 3, false},          {"count 26", 25, 26, false},
+        {"full page", 25, QJsonValue::Undefined, true},
+        {"count as text", 25, QStringLiteral("25"), true},
+        {"short page", 3, QJsonValue::Undefined, false},
+        {"count 26", 25, 26, false},
         {"count 3 on 25 rows", 25, 3, false},
     };
+    ScriptedReplyMembers scripted;
+    scripted.install(backend);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         crm.setTraces(kManager, traces(c.rows));
-        crm.setTraceCount(c.count);
+        if (c.count.isUndefined())
+            scripted.clear(kTrace);
+        else
+            scripted.set(kTrace, QStringLiteral("count"), c.count);
         const int before = int(backend.requestsTo(kTrace).size());
         ZQTraceListViewController* list = openList();
         ASSERT_NE(list, nullptr);
@@ -159,8 +168,10 @@ TEST_F(TraceList, OnlyAFullCountKeepsThePagingAndAPullDownFreesTheFooterAgain)
             ASSERT_TRUE(loaded(list, before + 2));
             EXPECT_EQ(pagesSent().last(), "2");
         } else {
+            // A full first page now.
+            crm.setTraces(kManager, traces(25));
+            scripted.clear(kTrace);
             ASSERT_TRUE(ScreenDriverTables::pullToRefresh(driver, list->tableView()));
-            crm.setTraceCount(25);
             ASSERT_TRUE(loaded(list, before + 2));
             EXPECT_EQ(pagesSent().last(), "1");
             EXPECT_FALSE(footer->isNoMoreData());
@@ -203,7 +214,6 @@ TEST_F(TraceList, AFirstPageWithoutAListEmptiesTheList)
 TEST_F(TraceList, AStatusBarTapReloadsTheFirstPage)
 {
     crm.setTraces(kManager, traces(30));
-    crm.setTraceCount(25);
     ZQTraceListViewController* list = openList();
     ASSERT_NE(list, nullptr);
     ASSERT_TRUE(ScreenDriverTables::loadMore(driver, list->tableView()));
@@ -217,7 +227,6 @@ TEST_F(TraceList, AStatusBarTapReloadsTheFirstPage)
 TEST_F(TraceList, AFailedPullUpAsksTheSamePageAgain)
 {
     crm.setTraces(kManager, traces(30));
-    crm.setTraceCount(25);
     ZQTraceListViewController* list = openList();
     ASSERT_NE(list, nullptr);
     crm.failNext(kTrace);
@@ -236,7 +245,6 @@ TEST_F(TraceList, AFailedPullUpAsksTheSamePageAgain)
 TEST_F(TraceList, APageAskedBeforeANewerPullDownIsDropped)
 {
     crm.setTraces(kManager, traces(30));
-    crm.setTraceCount(25);
     ZQTraceListViewController* list = openList();
     ASSERT_NE(list, nullptr);
     FakeHold* pages = backend.hold(kTrace);
@@ -264,7 +272,6 @@ TEST_F(TraceList, APageAskedBeforeANewerPullDownIsDropped)
 TEST_F(TraceList, AfterAFailedFirstPageAPullUpAsksForPageOne)
 {
     crm.setTraces(kManager, traces(30));
-    crm.setTraceCount(25);
     crm.failNext(kTrace);
     ZQTraceListViewController* list = openList();
     ASSERT_NE(list, nullptr);
@@ -375,7 +382,6 @@ TEST_F(TraceList, DaysRunNewestFirstAndADaySplitOverPagesIsOneSection)
     list[24] = trace("t25", "2016-03-08 08:00:00", "星期二");
     list[25] = trace("t26", "2016-03-08 18:45:00", "星期二", QString());
     crm.setTraces(kManager, list);
-    crm.setTraceCount(25);
     ZQTraceListViewController* screen = openList();
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(screen->sections.first(), "2016-03-20");
@@ -468,7 +474,6 @@ TEST_F(TraceList, TheOwnListIsTitledAndChecksInAColleaguesAsksForTheUserOnEveryP
     ASSERT_TRUE(backTo(workNavigation()->viewControllers().first()));
 
     crm.setTraces(QStringLiteral("u77"), traces(30));
-    crm.setTraceCount(25);
     ZQTraceListViewController* colleague =
         openList(QStringLiteral("u77"), QStringLiteral("张三的轨迹"));
     ASSERT_NE(colleague, nullptr);
@@ -547,16 +552,17 @@ TEST_F(TraceList, ConfirmedDeletionRemovesTheRowAndItsEmptiedDayAndTheLastLeaves
 
 TEST_F(TraceList, OnlyAnErrorCodeZeroRemovesTheRow)
 {
+    // The service's answers in place of the model's deletion.
     struct Case {
         const char* name;
-        std::function<void()> script;
+        FakeBackend::Reply reply;
     };
     const QList<Case> cases = {
-        {"another error_code", [this] { crm.setTraceDeleteCode(QStringLiteral("1")); }},
-        {"no error_code", [this] { crm.setTraceDeleteCode(QJsonValue::Undefined); }},
-        {"refused", [this] { crm.failNext(kDelete); }},
-        {"transport failure",
-         [this] { backend.onPost(kDelete, FakeBackend::textReply("not json")); }},
+        {"another error_code",
+         FakeBackend::crmEnvelope(0, QString(), QJsonObject{{"error_code", QStringLiteral("1")}})},
+        {"no error_code", FakeBackend::crmEnvelope(0, QString(), QJsonObject{})},
+        {"refused", FakeBackend::crmEnvelope(CrmModel::ScriptedError, QStringLiteral("操作失败"))},
+        {"transport failure", FakeBackend::textReply("not json")},
     };
     crm.setTraces(kManager, traces(2));
     ZQTraceListViewController* list = openList();
@@ -564,7 +570,7 @@ TEST_F(TraceList, OnlyAnErrorCodeZeroRemovesTheRow)
     int sent = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        c.script();
+        backend.onPost(kDelete, c.reply);
         ASSERT_TRUE(askDelete(list, 0, 0));
         ASSERT_TRUE(driver.answerAlert(QStringLiteral("确定")));
         ASSERT_TRUE(backend.waitForRequest(kDelete, EventPump::kBoundMs, ++sent));
@@ -578,7 +584,6 @@ TEST_F(TraceList, OnlyAnErrorCodeZeroRemovesTheRow)
 TEST_F(TraceList, APageArrivingWhileTheAlertShowsStillDeletesTheSwipedTrace)
 {
     crm.setTraces(kManager, traces(30));
-    crm.setTraceCount(25);
     ZQTraceListViewController* list = openList();
     ASSERT_NE(list, nullptr);
     ASSERT_TRUE(askDelete(list, 0, 1));

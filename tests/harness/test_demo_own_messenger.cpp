@@ -7,6 +7,8 @@
 #include "WeChatModel.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSet>
 #include <QWebSocket>
 #include <gtest/gtest.h>
@@ -280,6 +282,66 @@ TEST_F(DemoOwnMessenger, ADiscussionIsItsMembersAlone)
     // Her own discussion still opens to her.
     EXPECT_EQ(im("im/getDiscussionGroupInfo", second, {{"groupId", "901"}}).toObject().value(QStringLiteral("name")).toString(),
               QStringLiteral("华北销售冲刺群"));
+}
+
+// 王芳 leaves 华北销售冲刺群 herself: her client then asks for the group's
+// window and sends the notice of her leaving, which reaches the members who
+// stay, once. Anything else of hers there is refused: a message, a notice of
+// someone else's leaving, the same notice again.
+TEST_F(DemoOwnMessenger, OneWhoLeftMayOnlyAnnounceHerOwnLeaving)
+{
+    ASSERT_TRUE(start()) << qPrintable(service.errors());
+    const QString first = signIn();
+    const QString second = signIn(kSecondPhone);
+    const auto exitNotice = [](const char* memberId) {
+        return QString::fromUtf8(QJsonDocument(QJsonObject{{"action", "tlz_exitMember"},
+                                                           {"msg", "[王芳]已退出"},
+                                                           {"data", QJsonObject{{"memberId", memberId}, {"memberName", "王芳"}}}})
+                                     .toJson(QJsonDocument::Compact));
+    };
+    const auto send = [&](const QString& v, const char* mtype) {
+        return imAnswer("im/sendmsg", second, {{"fid", "tg_901"}, {"vc", "vc-tg_901"}, {"mtype", mtype}, {"v", v}});
+    };
+    // What 林晓 reads in the group, newest first, as "sender: text".
+    const auto groupChat = [&] {
+        QStringList shown;
+        const QJsonValue data = im("im/getChatMsg", first, {{"ftype", "2"}, {"fid", "901"}, {"start", "0"}, {"num", "20"}, {"include_self", "1"}});
+        for (const QJsonValue& value : data.toArray())
+            shown.append(value.toObject().value(QStringLiteral("uid")).toVariant().toString() + QStringLiteral(": ")
+                         + value.toObject().value(QStringLiteral("msg")).toString());
+        return shown;
+    };
+    const QStringList before = groupChat();
+    ASSERT_FALSE(before.isEmpty());
+    im("im/delDiscussionGroupMember", second, {{"groupId", "901"}, {"memberId", "503"}});
+
+    const struct {
+        const char* what;
+        QString v;
+        const char* mtype;
+    } refusedBefore[] = {
+        {"a message", QStringLiteral("我还在群里吗"), "0"},
+        {"a system text", QStringLiteral(R"({"action":"msg","msg":"大家好"})"), "255"},
+        {"another's leaving", exitNotice("502"), "255"},
+        {"her notice as a text", exitNotice("503"), "0"},
+    };
+    for (const auto& c : refusedBefore) {
+        SCOPED_TRACE(c.what);
+        EXPECT_NE(send(c.v, c.mtype).code(), 0);
+    }
+    EXPECT_EQ(imAnswer("im/initwin", second, {{"fid", "tg_901"}}).code(), 0);
+    const RawAnswer announced = send(exitNotice("503"), "255");
+    EXPECT_EQ(announced.code(), 0) << announced.body.constData();
+
+    const QStringList after = groupChat();
+    EXPECT_EQ(after.size(), before.size() + 1);
+    EXPECT_EQ(after.first(), QStringLiteral("503: ") + exitNotice("503"));
+    EXPECT_EQ(after.mid(1), before);
+    EXPECT_TRUE(rows(first).contains(QStringLiteral("2/901 华北销售冲刺群 3: ") + exitNotice("503"))) << qPrintable(rows(first).join(u'\n'));
+    // Once told, she is an outsider like any other.
+    EXPECT_NE(send(exitNotice("503"), "255").code(), 0);
+    EXPECT_NE(imAnswer("im/initwin", second, {{"fid", "tg_901"}}).code(), 0);
+    EXPECT_EQ(groupChat(), after);
 }
 
 // Every person a chat's settings show has a name and a picture the service

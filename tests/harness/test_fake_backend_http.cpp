@@ -238,6 +238,7 @@ TEST_F(FakeBackendHttp, LogHoldsMultipartParts)
 TEST_F(FakeBackendHttp, MessengerUploadIsServedUnderItsExtension)
 {
     ImModel im;
+    im.setMember(QStringLiteral("t1"), QStringLiteral("7"));
     im.installChat(backend);
     const QByteArray picture = QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(3000, '\x42');
     const struct {

@@ -1,5 +1,6 @@
 #include "HomeAppTest.h"
 
+#include "UnreadNotices.h"
 #include "composition/ZQMainViewController.h"
 #include "home/ZQHomeNotiTableViewCell.h"
 #include "home/ZQHomePageViewController.h"
@@ -13,6 +14,8 @@
 #include "ui/UITableView.h"
 
 #include <QJsonDocument>
+
+#include <utility>
 
 const QString HomeAppTest::kSummaryPath = QString::fromLatin1(CrmModel::kHomeSummaryPath);
 const QString HomeAppTest::kCountPath = QString::fromLatin1(CrmModel::kNoticeCountPath);
@@ -30,6 +33,12 @@ void HomeAppTest::SetUp()
     crm.setHomeSummary(QStringLiteral("2"), managerSummary(), QString(), kManager);
     crm.setHomeSummary(QStringLiteral("1"), departmentSummary(), kDepartmentId, kManager);
     crm.setHomeSummary(QStringLiteral("2"), departmentSummary(), kDepartmentId, kManager);
+    crm.setNotices(notices);
+    notices.install(backend);
+    const QList<std::pair<QString, QList<int>>> unread{{kSalesperson, {0, 5, 99, 100}}, {kManager, {2, 0, 3, 1}}};
+    for (const auto& [phone, boxes] : unread)
+        for (qsizetype box = 0; box < boxes.size(); ++box)
+            UnreadNotices::add(notices, platform.user(phone).muid, QString::number(box + 1), boxes.at(box));
 }
 
 QJsonObject HomeAppTest::salespersonSummary()
@@ -40,8 +49,7 @@ QJsonObject HomeAppTest::salespersonSummary()
                                        QStringLiteral("58.6%")},
                                       {QStringLiteral("600000"), QStringLiteral("210000"), QStringLiteral("27笔"),
                                        QStringLiteral("35%")}},
-                                     {QStringLiteral("0"), QStringLiteral("5"), QStringLiteral("99"),
-                                      QStringLiteral("100")});
+                                     {});
 }
 
 QJsonObject HomeAppTest::managerSummary()
@@ -52,9 +60,7 @@ QJsonObject HomeAppTest::managerSummary()
                                        QStringLiteral("55%")},
                                       {QStringLiteral("2400000"), QStringLiteral("900000"), QStringLiteral("120笔"),
                                        QStringLiteral("37.5%")}},
-                                     {QStringLiteral("2"), QStringLiteral("0"), QStringLiteral("3"),
-                                      QStringLiteral("1")},
-                                     1);
+                                     {}, 1);
 }
 
 QJsonObject HomeAppTest::departmentSummary()
@@ -65,9 +71,7 @@ QJsonObject HomeAppTest::departmentSummary()
                                        QStringLiteral("54.2%")},
                                       {QStringLiteral("960000"), QStringLiteral("400000"), QStringLiteral("52笔"),
                                        QStringLiteral("41.7%")}},
-                                     {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("0"),
-                                      QStringLiteral("0")},
-                                     1);
+                                     {}, 1);
 }
 
 void HomeAppTest::signInHome(const QString& phone)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CrmAppTest.h"
+#include "CrmModelNotices.h"
 
 #include <QJsonObject>
 
@@ -15,7 +16,9 @@ class ZQHomeRecorderView;
 
 // The whole client signed in on its home tab, with the fake back end's home
 // summaries: the salesperson's own dashboard and, for the manager, the own
-// one (with the manager flag) and that of 华东销售部.
+// one (with the manager flag) and that of 华东销售部. The notices kept give
+// the salesperson 0, 5, 99 and 100 unread in the four boxes, the manager 2,
+// 0, 3 and 1.
 class HomeAppTest : public CrmAppTest {
 protected:
     static const QString kSummaryPath;
@@ -45,4 +48,6 @@ protected:
     static QJsonObject salespersonSummary();
     static QJsonObject managerSummary();
     static QJsonObject departmentSummary();
+
+    CrmNoticeModel notices{platform};
 };

@@ -1,5 +1,6 @@
 // The home screen's bar, toggle, badge and reloads.
 #include "HomeAppTest.h"
+#include "UnreadNotices.h"
 
 #include "composition/ZQMainViewController.h"
 #include "foundation/Dispatch.h"
@@ -27,6 +28,7 @@
 #include <QJsonDocument>
 #include <QThreadPool>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -184,27 +186,27 @@ TEST_F(HomeAppTest, TheReloadFlagReloadsOnceAtTheNextAppearance)
 TEST_F(HomeAppTest, TheMeTabBadgeFollowsTheUnreadCount)
 {
     struct Case {
-        QJsonValue count; // undefined: the request fails
+        std::optional<int> unread; // none: the request fails
         QString badge;
     };
     signInHome(kSalesperson);
     ZQMainViewController* main = mainScreen();
     UITabBarItem* me = main->tabBar()->items().value(ZQHomePageViewController::kMeTabIndex);
     ASSERT_NE(me, nullptr);
-    const QList<Case> cases{{98, "98"}, {0, ""}, {99, "..."}, {QJsonValue::Undefined, "..."}, {3, "3"}};
+    const QList<Case> cases{{98, "98"}, {0, ""}, {99, "..."}, {std::nullopt, "..."}, {3, "3"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.badge.toStdString());
-        if (c.count.isUndefined())
+        if (!c.unread)
             crm.failNext(kCountPath);
         else
-            crm.setNoticeCount(c.count);
+            UnreadNotices::leave(notices, platform.user(kSalesperson).muid, *c.unread);
         const int asked = backend.requestsTo(kCountPath).size();
         ASSERT_TRUE(driver.tap(main->tabBar()->itemViews().value(1)));
         ASSERT_TRUE(driver.tap(main->tabBar()->itemViews().value(0)));
         ASSERT_TRUE(pumpUntil([&] {
             return backend.requestsTo(kCountPath).size() > asked && HttpExchange::inFlight() == 0;
         }));
-        if (c.count.isUndefined()) {
+        if (!c.unread) {
             // The request path's own alert tells the failure.
             ASSERT_TRUE(pumpUntil([this] { return driver.topAlert() != nullptr; }));
             driver.answerAlert(0);

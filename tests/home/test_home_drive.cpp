@@ -11,7 +11,9 @@
 #include "PaidDeals.h"
 #include "ProfileAndNotices.h"
 #include "ScopeOrgChart.h"
+#include "ScriptedReplyData.h"
 #include "SignedInOwners.h"
+#include "UnreadNotices.h"
 #include "WeChatModel.h"
 
 #include <QColor>
@@ -24,6 +26,7 @@
 #include <QJsonObject>
 #include <QTime>
 #include <gtest/gtest.h>
+#include <utility>
 
 namespace {
 
@@ -38,12 +41,12 @@ QJsonObject dashboard(const char* target, const char* paid, const char* count, c
                       const char* yearPaid)
 {
     const auto t = [](const char* s) { return QString::fromUtf8(s); };
-    return CrmModel::homeSummaryJson(
-        {{t(target), t(paid), t(count), t(rate)},
-         {QStringLiteral("150000"), QStringLiteral("88000"), QStringLiteral("11笔"),
-          QStringLiteral("58.6%")},
-         {QStringLiteral("600000"), t(yearPaid), QStringLiteral("27笔"), QStringLiteral("35%")}},
-        {QStringLiteral("0"), QStringLiteral("5"), QStringLiteral("99"), QStringLiteral("100")});
+    return CrmModel::homeSummaryJson({{t(target), t(paid), t(count), t(rate)},
+                                      {QStringLiteral("150000"), QStringLiteral("88000"), QStringLiteral("11笔"),
+                                       QStringLiteral("58.6%")},
+                                      {QStringLiteral("600000"), t(yearPaid), QStringLiteral("27笔"),
+                                       QStringLiteral("35%")}},
+                                     {});
 }
 
 class HomeDrive : public CrmTest {
@@ -70,7 +73,7 @@ protected:
         crm.setHomeSummary(QStringLiteral("1"),
                            dashboard("80000", "51000", "6笔", "63.8%", "400000"), kEastTeam,
                            kManager);
-        crm.setNoticeCount(7);
+        crm.setNotices(profileAndNotices.notices);
         crm.install(backend);
         SignedInOwners::install(backend, crm, platform);
         profileAndNotices.install(backend);
@@ -82,19 +85,17 @@ protected:
         return runner.run(
             DriveRunner::scriptPath(QStringLiteral("home"), QString::fromLatin1(name)));
     }
-    // The manager's own first pages: `records`, known to the service, and
-    // one dynamic of `detail`.
-    // The manager's home: `records` on the record feed; the 动态 are told from the acts.
+    // The manager's home: `records`, written by the manager's people, on the
+    // record feed; the 动态 are told from the acts.
     void setManagerFeed(const QJsonArray& records)
     {
         for (const QJsonValue& record : records)
             crm.setActivityRecord(record.toObject());
         QJsonObject own = dashboard("200000", "120000", "15笔", "60%", "900000");
         own.insert("isMaster", 1);
-        own.insert("records", QJsonObject{{"count", "2"}, {"timestamp", "t1"}, {"list", records}});
+        own.insert("records", QJsonObject{{"timestamp", "t1"}});
         crm.setHomeSummary(QStringLiteral("1"), own, QString(), kManager);
-        own.insert("records",
-                   QJsonObject{{"count", "0"}, {"timestamp", "t2"}, {"list", QJsonArray{}}});
+        own.insert("records", QJsonObject{{"timestamp", "t2"}});
         crm.setHomeSummary(QStringLiteral("2"), own, QString(), kManager);
     }
     // The manager made the customer on the morning of 2016-03-02: a dynamic of the home.
@@ -131,6 +132,10 @@ protected:
 
 TEST_F(HomeDrive, salesperson_dashboard)
 {
+    // Unread notices in three boxes: the tiles, and their sum on the "我" tab's badge.
+    for (const auto& [box, count] : {std::pair{"1", 1}, std::pair{"2", 2}, std::pair{"3", 4}})
+        UnreadNotices::add(profileAndNotices.notices, platform.user(kSalesperson).muid, QString::fromLatin1(box),
+                           count);
     // The paid figures are counted from the salesperson's payments.
     const PaidDeals::Laid paid =
         PaidDeals::figures(QStringLiteral("sp"), platform.user(kSalesperson).muid, {32000, 4},
@@ -263,30 +268,17 @@ TEST_F(HomeDrive, feed_detail_like_place)
 TEST_F(HomeDrive, feed_more_pages)
 {
     const QJsonObject zhang{{"ID", "u2"}, {"Name", "张三"}};
-    // The first page holds 25 records: the two days above and 23 of Monday.
-    QJsonArray records{QJsonObject{{"ID", "f1"},
-                                   {"Content", "早上的拜访"},
-                                   {"OwnerID", zhang},
-                                   {"Time", timeOf("2016-03-02 08:00", "星期三")}},
-                       QJsonObject{{"ID", "f2"},
-                                   {"Content", "前一天的电话"},
-                                   {"OwnerID", zhang},
-                                   {"Time", timeOf("2016-03-01 17:30", "星期二")}}};
-    for (int n = 0; n < 23; ++n)
-        records.append(QJsonObject{
-            {"ID", QStringLiteral("m%1").arg(n)},
-            {"Content", QStringLiteral("周一的拜访%1").arg(n)},
-            {"OwnerID", zhang},
-            {"Time", timeOf(QStringLiteral("2016-02-29 09:%1").arg(n, 2, 10, QLatin1Char('0')),
-                            QStringLiteral("星期一"))}});
-    // The next page: two older days, and the last page by its count.
-    records.append(QJsonObject{{"ID", "f3"},
-                               {"Content", "上周的周报"},
-                               {"OwnerID", zhang},
+    // A first page of 25 on the two newest days; the next page: two older
+    // days, and the last page by its count.
+    QJsonArray records{QJsonObject{{"ID", "f1"}, {"Content", "早上的拜访"}, {"OwnerID", zhang},
+                                   {"Time", timeOf("2016-03-02 08:00", "星期三")}}};
+    for (int i = 0; i < 24; ++i)
+        records.append(QJsonObject{{"ID", QStringLiteral("f2-%1").arg(i, 2, 10, QLatin1Char('0'))},
+                                   {"Content", "前一天的电话"}, {"OwnerID", zhang},
+                                   {"Time", timeOf(QStringLiteral("2016-03-01 17:%1").arg(59 - i), "星期二")}});
+    records.append(QJsonObject{{"ID", "f3"}, {"Content", "上周的周报"}, {"OwnerID", zhang},
                                {"Time", timeOf("2016-02-26 18:00", "星期五")}});
-    records.append(QJsonObject{{"ID", "f4"},
-                               {"Content", "月底的合同"},
-                               {"OwnerID", zhang},
+    records.append(QJsonObject{{"ID", "f4"}, {"Content", "月底的合同"}, {"OwnerID", zhang},
                                {"Time", timeOf("2016-02-25 10:00", "星期四")}});
     setManagerFeed(records);
     const DriveRun run = runScript("feed_more_pages");
@@ -351,12 +343,13 @@ TEST_F(HomeDrive, paid_deals_totals)
 TEST_F(HomeDrive, paid_deals_odd_totals)
 {
     payNumberedDealsThisMonth(crm);
-    crm.setHomeDealAnswer(QStringLiteral("25"), QStringLiteral("30"),
-                          QStringLiteral("123456789012345678901234567890"));
-    runner.onSignal(QStringLiteral("not-a-number"), [this] {
-        crm.setHomeDealAnswer(QStringLiteral("25"), QStringLiteral("30"),
-                              QStringLiteral("暂无统计"));
-    });
+    // Totals no store adds up to, as a service might send them.
+    ScriptedReplyData scripted;
+    scripted.install(backend);
+    const QString dealList = QString::fromLatin1(CrmModel::kDealListPath);
+    scripted.set(dealList, QJsonObject{{"totalAmount", "123456789012345678901234567890"}});
+    runner.onSignal(QStringLiteral("not-a-number"),
+                    [&] { scripted.set(dealList, QJsonObject{{"totalAmount", "暂无统计"}}); });
     const DriveRun run = runScript("paid_deals_odd_totals");
     ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
     EXPECT_EQ(run.requestsTo(QString::fromLatin1(CrmModel::kDealListPath)).size(), 2)

@@ -75,7 +75,8 @@ QJsonObject record(const QString& id, const QJsonObject& owner, const QString& d
 
 } // namespace
 
-// The manager's feed: four records on three days.
+// The manager's feed: four records on three days, the manager's own and
+// those of 张三, who works in the manager's department.
 //   a1 (2016-03-02) 张三's, with the manager's comment m1, 张三's m2 and
 //      李四's m3 answering 张三;
 //   a2 (2016-03-01 09:00) the manager's own, deletable, from 客户A of 星河公司;
@@ -87,12 +88,13 @@ protected:
     {
         HomeAppTest::SetUp();
         me = platform.user(kManager).muid;
+        crm.setUserDepartment(kManager, kDepartmentId);
+        crm.setColleagues(crm.colleagues() + QList<CrmModel::Colleague>{{.id = QStringLiteral("u2"),
+                                                                         .name = QStringLiteral("张三"),
+                                                                         .deptId = kDepartmentId}});
         QJsonObject summary = managerSummary();
-        summary.insert(QStringLiteral("records"), QJsonObject{{QStringLiteral("count"), QStringLiteral("4")},
-                                                              {QStringLiteral("timestamp"), QStringLiteral("hts1")},
-                                                              {QStringLiteral("list"), records()}});
+        summary.insert(QStringLiteral("records"), QJsonObject{{QStringLiteral("timestamp"), QStringLiteral("hts1")}});
         crm.setHomeSummary(QStringLiteral("1"), summary, QString(), kManager);
-        // The service knows the records it likes, comments and deletes.
         for (const QJsonValue& each : records())
             crm.setActivityRecord(each.toObject());
         // The 动态 are told from the acts: the manager made customer 客户A and edited it the day before.
@@ -110,6 +112,15 @@ protected:
     }
 
     QJsonObject mine() const { return person(me, QStringLiteral("王经理")); }
+    // Keeps `count` more of the manager's records, p0 onwards, older than
+    // the four: a page after the first that ends with the four.
+    void keepOlderRecords(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            crm.setActivityRecord(record(QStringLiteral("p%1").arg(i), mine(),
+                                         QStringLiteral("2016-02-20 10:%1").arg(59 - i, 2, 10, QLatin1Char('0')),
+                                         QStringLiteral("星期六"), QStringLiteral("第二页")));
+    }
 
     QJsonArray records() const
     {
@@ -295,16 +306,13 @@ TEST_F(HomeFeedTest, FurtherPagesSendTheirPageAndTimestampAndFollowTheCount)
     ASSERT_NE(footer, nullptr);
     // A records first page of 4 still allows a pull-up.
     EXPECT_FALSE(footer->isNoMoreData());
-    QJsonArray more;
-    for (int i = 0; i < 25; ++i)
-        more.append(record(QStringLiteral("p%1").arg(i), mine(), QStringLiteral("2016-02-20 10:00"),
-                           QStringLiteral("星期六"), QStringLiteral("第二页")));
-    crm.setHomeFeedPage(2, more, QStringLiteral("25"));
+    // Records kept since: the second page of 25 holds the last 25 of them.
+    keepOlderRecords(46);
     backend.clearLog();
     home()->footerRefreshing();
     ASSERT_TRUE(feedShown(29));
     // The page's first rows under the first page's last day.
-    ASSERT_NE(cellOf(QStringLiteral("p0")), nullptr);
+    ASSERT_NE(cellOf(QStringLiteral("p21")), nullptr);
     ScreenDriver::screenshot(QStringLiteral("home-feed-second-page.png"));
     QJsonObject sent = lastParam(kRecordPage);
     EXPECT_EQ(sent.value(QStringLiteral("type")).toString(), QStringLiteral("1"));
@@ -337,9 +345,8 @@ TEST_F(HomeFeedTest, APageAnsweredAfterANewerFirstPageIsDropped)
 {
     signInHome(kManager);
     ASSERT_TRUE(feedShown(4));
-    crm.setHomeFeedPage(2, QJsonArray{record(QStringLiteral("late"), mine(), QStringLiteral("2016-02-20 10:00"),
-                                                    QStringLiteral("星期六"), QStringLiteral("迟到"))},
-                        QStringLiteral("25"));
+    // Records kept since: the first page is 25 of them, the second the last one.
+    keepOlderRecords(22);
     // The page is held until the pull-down has been answered.
     FakeHold* page = backend.hold(QString::fromLatin1(kRecordPage));
     home()->footerRefreshing();
@@ -349,8 +356,8 @@ TEST_F(HomeFeedTest, APageAnsweredAfterANewerFirstPageIsDropped)
     ASSERT_TRUE(pumpUntil([] { return HttpExchange::inFlight() == 1; }));
     page->release();
     ASSERT_TRUE(pumpUntil([] { return HttpExchange::inFlight() == 0; }));
-    EXPECT_EQ(home()->feed().tableDataSource.size(), 4);
-    EXPECT_EQ(pathOf(QStringLiteral("late")).section, -1);
+    EXPECT_EQ(home()->feed().tableDataSource.size(), 25);
+    EXPECT_EQ(pathOf(QStringLiteral("p21")).section, -1);
     EXPECT_EQ(home()->currentPage, 2);
     EXPECT_TRUE(driver.toastText().isEmpty());
 }
@@ -617,11 +624,7 @@ TEST_F(HomeFeedTest, TheFeedsEndAndItsFooterShowAboveTheTabBar)
 {
     signInHome(kManager);
     ASSERT_TRUE(feedShown(4));
-    QJsonArray more;
-    for (int i = 0; i < 25; ++i)
-        more.append(record(QStringLiteral("p%1").arg(i), mine(), QStringLiteral("2016-02-20 10:00"),
-                           QStringLiteral("星期六"), QStringLiteral("第二页")));
-    crm.setHomeFeedPage(2, more, QStringLiteral("25"));
+    keepOlderRecords(46);
     home()->footerRefreshing();
     ASSERT_TRUE(feedShown(29));
     UITableView* table = home()->tableView();
@@ -790,17 +793,11 @@ TEST_F(HomeAppTest, AnEmptyFeedShowsItsPictureBelowTheDashboardAndNoFooter)
     EXPECT_EQ(driver.findByText(QStringLiteral("已经全部加载完毕")), nullptr);
     EXPECT_FALSE(ScreenDriver::screenshot(QStringLiteral("home-feed-empty.png")).isEmpty());
 
-    QJsonObject summary = salespersonSummary();
-    summary.insert(
-        QStringLiteral("records"),
-        QJsonObject{{QStringLiteral("count"), QStringLiteral("1")},
-                    {QStringLiteral("timestamp"), QStringLiteral("hts1")},
-                    {QStringLiteral("list"),
-                     QJsonArray{record(QStringLiteral("n1"),
-                                       person(QStringLiteral("u9"), QStringLiteral("新人")),
-                                       QStringLiteral("2016-03-02 08:00"), QStringLiteral("星期三"),
-                                       QStringLiteral("第一条记录"))}}});
-    crm.setHomeSummary(QStringLiteral("1"), summary, QString(), kSalesperson);
+    // The salesperson's first record, written meanwhile.
+    crm.setActivityRecord(record(QStringLiteral("n1"),
+                                 person(platform.user(kSalesperson).muid, QStringLiteral("赵销售")),
+                                 QStringLiteral("2016-03-02 08:00"), QStringLiteral("星期三"),
+                                 QStringLiteral("第一条记录")));
     ASSERT_TRUE(ScreenDriverTables::pullToRefresh(driver, table));
     ASSERT_TRUE(pumpUntil([&] { return screen->feed().tableDataSource.size() == 1; }));
     EXPECT_TRUE(pumpUntil([&] {

@@ -6,6 +6,7 @@
 #include "LifeCycleDates.h"
 #include "PaidDeals.h"
 #include "ScreenDriverTables.h"
+#include "ScriptedReplyData.h"
 #include "detail/ZQBusinessDetailViewController.h"
 #include "detail/ZQCustomerDetailViewController.h"
 #include "device/Reachability.h"
@@ -237,8 +238,14 @@ TEST_F(HomeLists, PagingFollowsTheRepliesCountAndTheTotalsAreShownAsSent)
         bool more;
     };
     // 30 deals: the first page always holds 25 rows, whatever its count says.
+    // Counts and totals that disagree with the rows are the service's own.
     const QList<Case> cases{{QStringLiteral("25"), true}, {QStringLiteral("24"), false}, {QStringLiteral("26"), true}};
-    crm.setHomeDealAnswer(cases.first().count, QStringLiteral("1,234"), QStringLiteral("1234567.891"));
+    ScriptedReplyData scripted;
+    scripted.install(backend);
+    const auto answer = [&](const QJsonValue& count) {
+        scripted.set(kDealList, QJsonObject{{"count", count}, {"totalCount", "1,234"}, {"totalAmount", "1234567.891"}});
+    };
+    answer(cases.first().count);
     ZQHomeBusinessViewController* list = openPaid();
     ASSERT_NE(list, nullptr);
     ASSERT_TRUE(pumpUntil([&] { return rows(list) == 25; }));
@@ -246,13 +253,13 @@ TEST_F(HomeLists, PagingFollowsTheRepliesCountAndTheTotalsAreShownAsSent)
     EXPECT_EQ(list->totalCount()->text(), QStringLiteral("￥1,234,567.891"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.count.toString().toStdString());
-        crm.setHomeDealAnswer(c.count, QStringLiteral("1,234"), QStringLiteral("1234567.891"));
+        answer(c.count);
         ASSERT_TRUE(pullDown(list, kDealList));
         EXPECT_EQ(rows(list), 25);
         EXPECT_EQ(noMore(list), !c.more);
     }
     // A reply without totals shows zeros.
-    crm.setHomeDealAnswer(QStringLiteral("25"), QJsonValue::Null, QJsonValue::Null);
+    scripted.set(kDealList, QJsonObject{{"count", "25"}}, {"totalCount", "totalAmount"});
     ASSERT_TRUE(pullDown(list, kDealList));
     EXPECT_EQ(list->totalCount()->text(), QStringLiteral("￥0"));
     EXPECT_EQ(list->totalBusinessCount()->text(), QStringLiteral("0"));
@@ -260,7 +267,12 @@ TEST_F(HomeLists, PagingFollowsTheRepliesCountAndTheTotalsAreShownAsSent)
 
 TEST_F(HomeLists, ASevenDigitTotalReadsWholeAndOnlyTheFirstPageSetsTheTotals)
 {
-    crm.setHomeDealAnswer(QStringLiteral("25"), QStringLiteral("30"), QStringLiteral("1931300.00"));
+    // A payment of 1,460,300.00 on top of the 471,000.00: 1,931,300.00 this month.
+    QList<CrmModel::Payment> payments = crm.payments();
+    payments.append(PaidDeals::payment(QStringLiteral("pay-large"), QStringLiteral("b01"), 1460300, PaidDeals::dayInMonth()));
+    crm.setPayments(payments);
+    ScriptedReplyData scripted;
+    scripted.install(backend);
     ZQHomeBusinessViewController* list = openPaid();
     ASSERT_NE(list, nullptr);
     ASSERT_TRUE(pumpUntil([&] { return rows(list) == 25; }));
@@ -270,8 +282,8 @@ TEST_F(HomeLists, ASevenDigitTotalReadsWholeAndOnlyTheFirstPageSetsTheTotals)
     // It ends before the count's caption.
     EXPECT_LE(total->frame().right(), 320 / 2 + 15);
     ScreenDriver::screenshot(QStringLiteral("home-paid-deals-total.png"));
-    // A further page's totals change nothing.
-    crm.setHomeDealAnswer(QStringLiteral("25"), QStringLiteral("99"), QStringLiteral("5"));
+    // A further page's totals change nothing, even where they disagree with the first's.
+    scripted.set(kDealList, QJsonObject{{"totalCount", "99"}, {"totalAmount", "5"}});
     ASSERT_TRUE(pullUp(list, kDealList));
     EXPECT_EQ(rows(list), 30);
     EXPECT_EQ(total->text(), QStringLiteral("￥1,931,300.00"));
@@ -292,9 +304,12 @@ TEST_F(HomeLists, AHugeTotalShowsGroupedAndANonNumericOneAsSent)
          QStringLiteral("暂无统计（系统维护中）"), "home-paid-deals-total-not-a-number.png"},
     };
     ZQHomeBusinessViewController* list = nullptr;
+    // Totals no store adds up to, as a service might send them.
+    ScriptedReplyData scripted;
+    scripted.install(backend);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        crm.setHomeDealAnswer(QStringLiteral("25"), QStringLiteral("30"), c.sent);
+        scripted.set(kDealList, QJsonObject{{"totalAmount", c.sent}});
         if (!list) {
             list = openPaid();
             ASSERT_NE(list, nullptr);
@@ -317,14 +332,13 @@ TEST_F(HomeLists, AHugeTotalShowsGroupedAndANonNumericOneAsSent)
 TEST_F(HomeLists, AnEmptyFirstPageShowsTheEmptyViewWithoutFooterButWithTotals)
 {
     crm.setDeals({});
-    crm.setHomeDealAnswer(QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"));
     ZQHomeBusinessViewController* list = openPaid();
     ASSERT_NE(list, nullptr);
     ASSERT_TRUE(settle());
     EXPECT_EQ(rows(list), 0);
     EXPECT_EQ(list->tableView()->backgroundView(), list->iNothingView());
     EXPECT_TRUE(list->tableView()->refreshFooter()->isHidden());
-    EXPECT_EQ(list->totalCount()->text(), QStringLiteral("￥0"));
+    EXPECT_EQ(list->totalCount()->text(), QStringLiteral("￥0.00"));
     EXPECT_EQ(list->totalBusinessCount()->text(), QStringLiteral("0"));
     ScreenDriver::screenshot(QStringLiteral("home-paid-deals-empty.png"));
 }
@@ -534,7 +548,6 @@ TEST_F(HomeLists, AnEmptyTopTenKeepsItsPullDownAndAFailedOneToastsNothing)
 TEST_F(HomeLists, TheKindListPagesByTheCountAndAsksAFailedPageAgain)
 {
     crm.setDeals(CrmModel::numberedDeals(70));
-    crm.setHomeDealAnswer(QStringLiteral("25"));
     ZQHomeBusiDetailViewController* list = detailList(0);
     list->setTimeType("2");
     list->setStageType("1");
@@ -557,7 +570,6 @@ TEST_F(HomeLists, TheKindListPagesByTheCountAndAsksAFailedPageAgain)
     ASSERT_TRUE(pullUp(list, kDealList));
     EXPECT_EQ(param(kDealList, 3).value("page").toString(), "2");
     EXPECT_EQ(rows(list), 50);
-    crm.setHomeDealAnswer(QStringLiteral("20"));
     ASSERT_TRUE(pullUp(list, kDealList));
     EXPECT_EQ(param(kDealList, 4).value("page").toString(), "3");
     EXPECT_EQ(rows(list), 70);

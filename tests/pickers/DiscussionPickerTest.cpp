@@ -1,5 +1,6 @@
 #include "DiscussionPickerTest.h"
 
+#include "DiscussionTiles.h"
 #include "ScreenDriverTables.h"
 #include "pickers/ZQCompanyContactListController.h"
 #include "pickers/ZQDiscussionListController.h"
@@ -46,6 +47,7 @@ ZQCompanyContactListController* DiscussionPickerTest::openBook(const Setup& setu
         signedIn_ = true;
     }
     discussions.install(backend);
+    serveDiscussionTiles(backend, discussions);
     auto* opened = new ZQCompanyContactListController;
     opened->setIsForSelect(setup.forSelect);
     opened->setIsSingleSelect(setup.single);

@@ -4,6 +4,7 @@
 #include "CrmModel.h"
 #include "CrmTest.h"
 #include "DiscussionModel.h"
+#include "DiscussionTiles.h"
 #include "DriveRunner.h"
 #include "FakeBackend.h"
 #include "ImModel.h"
@@ -37,6 +38,7 @@ protected:
                               .name = QStringLiteral("市场讨论"),
                               .members = {Member{.id = "m1", .name = "成员1", .dept = "市场部", .tile = "c"}}});
         discussions.install(backend);
+        serveDiscussionTiles(backend, discussions);
     }
     DriveRun runScript(const char* name)
     {

@@ -42,6 +42,7 @@ void ProfileAppTest::installMoreServices()
     profile.install(backend);
     invite.install(backend);
     notices.install(backend);
+    crm.setNotices(notices);
 }
 
 void ProfileAppTest::signInProfile(const QString& phone)

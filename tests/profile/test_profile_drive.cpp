@@ -11,6 +11,7 @@
 #include "DriveRunner.h"
 #include "FakeBackend.h"
 #include "ImModel.h"
+#include "UnreadNotices.h"
 
 #include "device/ABAddressBook.h"
 #include "device/PhotoLibrary.h"
@@ -49,7 +50,7 @@ protected:
         crm.setDepartments({{QStringLiteral("d1"), QStringLiteral("华东销售部"), QString()}});
         crm.setColleagues({{kColleague, QStringLiteral("李四"), QStringLiteral("d1"), QString(),
                             QStringLiteral("13900000001"), QStringLiteral("华东销售部"), 0}});
-        crm.setNoticeCount(3);
+        crm.setNotices(notices);
         crm.install(backend);
         profile.setUser({{"ID", kOwnId}, {"Company", "青禾贸易"}, {"Dept", "华东销售部"}, {"Superior", "王经理"},
                          {"Honor", QJsonObject{{"TimeType", "2"}, {"Honor", "2"}}}});
@@ -89,6 +90,8 @@ protected:
 
 TEST_F(ProfileDrive, own_profile_scrolled)
 {
+    // Three notices unread: the notices item's badge.
+    UnreadNotices::add(notices, kOwnId, QStringLiteral("1"), 3);
     const DriveRun run = runScript("own_profile_scrolled");
     ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
     const QList<QJsonObject> sent = params(run, CrmProfileModel::kSummaryPath);

@@ -1,6 +1,8 @@
 // The profile screen's looks, its summary replies, the unread badge and the
 // bar's fade, in the whole client signed in.
 #include "ProfileAppTest.h"
+#include "ScriptedReplyData.h"
+#include "UnreadNotices.h"
 
 #include "composition/ZQMainViewController.h"
 #include "foundation/NotificationCenter.h"
@@ -220,16 +222,25 @@ TEST_F(ProfileScreen, ACompanySwitchAsksForTheSummaryOnceMore)
 TEST_F(ProfileScreen, TheUnreadBadgeFollowsTheCount)
 {
     struct Case {
-        QJsonValue count;
+        int count;
         QString text;
     };
     const QList<Case> cases{{0, ""}, {98, "98"}, {99, "..."}, {-1, "..."}, {1, "1"}};
+    // No notices make a count below zero: the service's reply is scripted for it.
+    ScriptedReplyData scripted;
+    scripted.install(backend);
+    const QString countPath = QString::fromLatin1(CrmModel::kNoticeCountPath);
     signInProfile();
     ZQProfileViewController* me = openMeTab();
     ASSERT_NE(me, nullptr);
     for (const Case& c : cases) {
         mainScreen()->tabBar()->items().value(4)->setBadgeValue(QStringLiteral("7"));
-        crm.setNoticeCount(c.count);
+        if (c.count < 0) {
+            scripted.set(countPath, QJsonObject{{QStringLiteral("count"), c.count}});
+        } else {
+            scripted.clear(countPath);
+            UnreadNotices::leave(notices, ownId(), c.count);
+        }
         const int asked = static_cast<int>(backend.requestsTo(QString::fromLatin1(CrmModel::kNoticeCountPath)).size());
         me->getNewsCount();
         ASSERT_TRUE(pumpUntil([&] {
@@ -237,12 +248,12 @@ TEST_F(ProfileScreen, TheUnreadBadgeFollowsTheCount)
                    HttpExchange::inFlight() == 0;
         }));
         pump(50);
-        EXPECT_EQ(itemBadge(me), c.text) << c.count.toInteger();
-        EXPECT_EQ(tabBadge(), c.text) << c.count.toInteger();
+        EXPECT_EQ(itemBadge(me), c.text) << c.count;
+        EXPECT_EQ(tabBadge(), c.text) << c.count;
     }
     // A colleague's profile has no notices item: only the tab's badge changes.
     ZQProfileViewController* other = pushProfile(kColleague);
-    crm.setNoticeCount(5);
+    UnreadNotices::leave(notices, ownId(), 5);
     other->getNewsCount();
     ASSERT_TRUE(pumpUntil([&] { return tabBadge() == QStringLiteral("5"); }));
     EXPECT_TRUE(other->navigationItem()->rightBarButtonItems().isEmpty());
@@ -280,7 +291,7 @@ TEST_F(ProfileScreen, OwnProfileScreenshot)
 {
     platform.user(kSalesperson).muid = QStringLiteral("5082");
     profile.setUser({{"ID", "5082"}, {"Honor", QJsonObject{{"TimeType", "2"}, {"Honor", "2"}}}});
-    crm.setNoticeCount(3);
+    UnreadNotices::add(notices, QStringLiteral("5082"), QStringLiteral("1"), 3);
     signInProfile();
     ZQProfileViewController* me = openMeTab();
     ASSERT_NE(me, nullptr);

@@ -8,6 +8,7 @@
 #include "CrmModel.h"
 #include "CrmTest.h"
 #include "DiscussionModel.h"
+#include "DiscussionTiles.h"
 #include "DriveRunner.h"
 #include "FakeBackend.h"
 #include "ImModel.h"
@@ -47,6 +48,10 @@ protected:
                               .name = QStringLiteral("项目一组"),
                               .members = {Member{.id = "c1", .name = "李一", .dept = "销售一部", .tile = "a"}}});
         discussions.install(backend);
+        serveDiscussionTiles(backend, discussions);
+        // The messenger's chat of the group is its members': the manager and 李一.
+        im.addDiscussion({.id = QStringLiteral("5"), .name = QStringLiteral("项目一组"), .creator = QStringLiteral("c1"),
+                          .members = {kMuid, QStringLiteral("c1")}});
     }
     // A message of the group from `sender` (the manager or "c1").
     qint64 message(const QString& sender, int mtype, const QString& msg, qint64 at, const QJsonObject& more = {})

@@ -10,6 +10,7 @@
 #include "CrmTest.h"
 #include "FakeBackend.h"
 #include "ImModel.h"
+#include "ImTestUser.h"
 #include "ScreenDriver.h"
 #include "composition/AppDelegate.h"
 #include "device/Reachability.h"
@@ -32,6 +33,7 @@ protected:
     {
         CrmTest::SetUp();
         backend.pointConfigAtSelf();
+        ImTestUser::knowEveryToken(im);
         im.install(backend);
         // The home tab asks for its summary and unread count once shown.
         CrmModel::answerHomeByDefault(backend);

@@ -4,7 +4,9 @@
 // setting, signed in as user 7 of space 42 with the fake's IM model.
 #include "CentreAppTest.h"
 #include "ImModel.h"
+#include "LaidConversation.h"
 #include "NotificationSpy.h"
+#include "ScriptedConversationRows.h"
 
 #include "im/centre/ZQCommunicateViewController.h"
 #include "im/client/ImHttpClient.h"
@@ -38,11 +40,33 @@ protected:
         return {{"id", id},      {"obj_type", type},       {"name", name},          {"msg", "你好"},
                 {"sendtime", "0"}, {"newMsgCount", unread}, {"isNoRemindWin", muted}};
     }
-    void addConversation(const QJsonObject& row) { im.addConversation(QString::fromLatin1(kToken), "42", row); }
+    // A row the store gives is laid down as its conversation; any other (a
+    // team's, one's own, a mention) is scripted around the model, with the
+    // team in the store so that its chat opens.
+    void addConversation(const QJsonObject& row)
+    {
+        serveAsUser();
+        if (LaidConversation::canLay(row, QStringLiteral("7"))) {
+            LaidConversation::lay(im, QStringLiteral("7"), QStringLiteral("42"), row);
+            return;
+        }
+        scripted.add(row);
+        if (row.value("obj_type").toInt() == 1)
+            im.addTeam({.id = row.value("id").toVariant().toString(), .name = row.value("name").toString(), .memberIds = {"7"}});
+    }
+    // The service's requests of the signed-in user act as member 7.
+    void serveAsUser() { im.setMember(QString::fromLatin1(kToken), QStringLiteral("7")); }
+    // A service with nothing stored or scripted.
+    void resetService()
+    {
+        im = ImModel();
+        scripted.clear();
+    }
 
     // Shows the centre (in a new window) and waits for its first reload from the service.
     void show()
     {
+        serveAsUser();
         im.install(backend);
         im.installChat(backend);
         centre = new ZQCommunicateViewController;
@@ -68,4 +92,5 @@ protected:
     int requestsTo(const char* command) const { return static_cast<int>(backend.requestsTo(im.path(command)).size()); }
 
     ZQCommunicateViewController* centre = nullptr;
+    ScriptedConversationRows scripted{backend, im};
 };

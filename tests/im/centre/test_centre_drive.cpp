@@ -7,6 +7,7 @@
 #include "DriveRunner.h"
 #include "FakeBackend.h"
 #include "ImModel.h"
+#include "LaidConversation.h"
 #include "ProfileAndNotices.h"
 #include "QrPictures.h"
 
@@ -51,17 +52,17 @@ protected:
     {
         ASSERT_TRUE(cameraShot({{text, QPointF(60, 134)}}).save(QDir(camera.path()).filePath(QStringLiteral("code.png"))));
     }
-    // The signed-in account's conversations (its token is issued at sign-in)
-    // and call records, and the colleagues a new chat chooses from.
+    // The signed-in account's conversations and call records, and the
+    // colleagues a new chat chooses from.
     void serveMessenger()
     {
         const QString recent = QString::number(QDateTime::currentSecsSinceEpoch() - 600);
-        im.addConversation(QStringLiteral("*"), kCompany,
-                           {{"id", 21}, {"obj_type", 0}, {"name", "周一鸣"}, {"msg", "明天见客户"},
-                            {"sendtime", recent}, {"newMsgCount", 3}, {"isNoRemindWin", "0"}});
-        im.addConversation(QStringLiteral("*"), kCompany,
-                           {{"id", 7}, {"obj_type", 2}, {"name", "季度冲刺讨论组"}, {"msg", "方案已发"},
-                            {"sendtime", "1700000000"}, {"newMsgCount", 2}, {"isNoRemindWin", "0"}});
+        LaidConversation::lay(im, member(), kCompany,
+                              {{"id", 21}, {"obj_type", 0}, {"name", "周一鸣"}, {"msg", "明天见客户"},
+                               {"sendtime", recent}, {"newMsgCount", 3}, {"isNoRemindWin", "0"}});
+        LaidConversation::lay(im, member(), kCompany,
+                              {{"id", 7}, {"obj_type", 2}, {"name", "季度冲刺讨论组"}, {"msg", "方案已发"},
+                               {"sendtime", "1700000000"}, {"newMsgCount", 2}, {"isNoRemindWin", "0"}});
         im.addTalkRecord({{"id", 1}, {"talk_id", 301}, {"created", 1797067800},
                           {"linker", QJsonArray{QJsonObject{{"name", "郑红"}}, QJsonObject{{"name", "王芳"}}}}});
         im.addTalkRecord({{"id", 2}, {"talk_id", 302}, {"created", 1797174600},
@@ -70,6 +71,8 @@ protected:
                            {.id = QStringLiteral("32"), .name = QStringLiteral("林涛"), .mobile = QStringLiteral("13900000032")},
                            {.id = QStringLiteral("33"), .name = QStringLiteral("马丽"), .mobile = QStringLiteral("13900000033")}});
     }
+    // The signed-in account's member id.
+    QString member() { return platform.user(kPhone).muid; }
     QMap<QString, QString> runMessengerPath(const char* script, const char* command);
     DriveRun runScript(const char* name)
     {
@@ -193,7 +196,7 @@ TEST_F(CentreDrive, delete_conversation)
     const QMap<QString, QString> sent = runMessengerPath("delete_conversation", "im/delRecently");
     EXPECT_EQ(sent.value("recentObjId"), QStringLiteral("21"));
     EXPECT_EQ(sent.value("objType"), QStringLiteral("0"));
-    EXPECT_EQ(im.conversations(QStringLiteral("*"), kCompany).size(), 1);
+    EXPECT_EQ(im.recentRows(member(), kCompany).size(), 1);
 }
 
 TEST_F(CentreDrive, call_records)

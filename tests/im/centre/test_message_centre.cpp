@@ -140,7 +140,7 @@ TEST_F(MessageCentre, MessagePayloadsUpdateTheMatchingRow)
         EXPECT_EQ(row.value("msg").toString(), QString::fromUtf8(c.digest));
         EXPECT_EQ(row.value("newMsgCount").toInt(), c.unread);
         window.reset();
-        im = ImModel();
+        resetService();
         DBUtil::sharedDB()->clearRecentMessage();
     }
 }
@@ -271,7 +271,7 @@ TEST_F(MessageCentre, OpeningARowOpensItsChatAndClearsItsUnread)
         EXPECT_EQ(storedRow(7, c.type).value("newMsgCount").toInt(), 0);
         EXPECT_EQ(centre->msgNums, 0); // never below none
         window.reset();
-        im = ImModel();
+        resetService();
         DBUtil::sharedDB()->clearRecentMessage();
     }
 }
@@ -431,7 +431,7 @@ TEST_F(MessageCentre, NoticesChangeTheFirstRow)
         EXPECT_EQ(row.value("sendtime").toString(), QStringLiteral("0"));
         EXPECT_EQ(storedRow(7, 2).value("newMsgCount").toInt(), 4);
         window.reset();
-        im = ImModel();
+        resetService();
         DBUtil::sharedDB()->clearRecentMessage();
     }
 }
@@ -546,7 +546,7 @@ TEST_F(MessageCentre, ARowsSystemMessageReadsAsTheChatsNoticeRowInEveryKindOfRow
         if (QLatin1String(c.name) == QLatin1String("recall"))
             ScreenDriver::screenshot(QStringLiteral("message_centre_system_rows.png"));
         window.reset();
-        im = ImModel();
+        resetService();
         DBUtil::sharedDB()->clearRecentMessage();
     }
 }

@@ -45,6 +45,7 @@ protected:
     // The main screen with the messages tab chosen, its first reload done.
     void showMessagesTab()
     {
+        serveAsUser();
         im.install(backend);
         im.installChat(backend);
         backend.onPost(im.path("im/im_init"), [this](const RecordedRequest&) {

@@ -22,6 +22,8 @@
 
 #include <QJsonObject>
 #include <QPointer>
+#include <QSet>
+#include <utility>
 
 class ChatTest : public CentreAppTest {
 protected:
@@ -39,6 +41,10 @@ protected:
         delegate->setUserModel(LoginService::storedUserModel());
         delegate->setProfileModel(
             BaseModel::withContent<ProfileModel>(QVariantMap{{"muid", "7"}, {"uname", "李雷"}}));
+        im.setMember(QString::fromLatin1(kToken), QStringLiteral("7"));
+        // The colleagues of space 42 the chats are with.
+        colleague(QStringLiteral("1024"), QStringLiteral("王五"));
+        colleague(QStringLiteral("2048"), QStringLiteral("赵六"));
         im.installChat(backend);
     }
     void TearDown() override
@@ -47,10 +53,20 @@ protected:
         CentreAppTest::TearDown();
     }
 
-    // A message of the one-to-one chat with `other`: from them (own false) or to them.
+    // `id` is a colleague of space 42 (once), whom the user may chat with.
+    void colleague(const QString& id, const QString& name = QStringLiteral("王五"))
+    {
+        if (knownColleagues.contains(id))
+            return;
+        knownColleagues.insert(id);
+        im.addColleague(QStringLiteral("42"), {{"member_id", id}, {"name", name}});
+        im.addPerson(id, name);
+    }
+    // A message of the one-to-one chat with `other` (a colleague): from them (own false) or to them.
     qint64 personMessage(const QString& other, bool own, int mtype, const QString& msg, qint64 sendtime,
                          const QJsonObject& more = {})
     {
+        colleague(other);
         QJsonObject m = more;
         m.insert("uid", own ? "7" : other);
         m.insert("fid", own ? other : "7");
@@ -63,9 +79,13 @@ protected:
             m.insert("mh", own ? "李雷" : "王五");
         return im.addMessage(m);
     }
+    // A message of a team (type "1") or discussion ("2"); a discussion the
+    // store does not hold yet is the user's and the sender's.
     qint64 groupMessage(const QString& type, const QString& group, const QString& sender, int mtype,
                         const QString& msg, qint64 sendtime)
     {
+        if (type == QLatin1String("2") && !im.discussion(group))
+            im.addDiscussion({.id = group, .name = QStringLiteral("项目讨论"), .creator = sender, .members = {QStringLiteral("7"), sender}});
         return im.addMessage({{"uid", sender}, {"fid", group}, {"ftype", type}, {"mtype", QString::number(mtype)},
                               {"msg", msg}, {"sendtime", QString::number(sendtime)}, {"qz_id", "42"},
                               {"mh", sender == "7" ? "李雷" : "韩梅梅"}});
@@ -83,6 +103,7 @@ protected:
     }
     UIMessageDialogViewController* openUser(const QString& id, const QString& title = QStringLiteral("王五"))
     {
+        colleague(id, title);
         return open([&](UIMessageDialogViewController* c) { c->initUserDialog(title, id); });
     }
     // Waits until no request is on its way and no transition runs.
@@ -135,4 +156,5 @@ protected:
     }
 
     ImModel im;
+    QSet<QString> knownColleagues;
 };

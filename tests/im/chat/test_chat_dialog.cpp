@@ -141,6 +141,8 @@ TEST_F(ChatDialog, RowsChooseTheirClassByKindSideAndConversation)
         {255, true, typeid(UIMessageTableViewCellSystem), typeid(UIMessageTableViewCellSystem)},
         {255, false, typeid(UIMessageTableViewCellSystem), typeid(UIMessageTableViewCellSystem)},
     };
+    // The discussion is the user's and 王五's.
+    im.addDiscussion({.id = "9", .name = "项目讨论", .creator = "1024", .members = {"7", "1024"}});
     for (const bool group : {false, true}) {
         auto* chat = open([group](UIMessageDialogViewController* c) {
             if (group)
@@ -370,6 +372,8 @@ TEST_F(ChatDialog, SettingsOpenWithTheConversationsInputs)
         {"discussion", [](auto* c) { c->initDiscussionDialog(QStringLiteral("项目讨论"), QStringLiteral("7")); }, 2,
          true},
     };
+    // The discussion is the user's own, with 王五.
+    im.addDiscussion({.id = "7", .name = "项目讨论", .creator = "7", .members = {"7", "1024"}});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto* chat = open(c.init);

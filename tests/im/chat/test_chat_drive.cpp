@@ -16,14 +16,10 @@ protected:
     // signed-in manager and holds the group with the manager as its creator.
     void prepareOwnGroup()
     {
-        im.setDefaultMember(kMuid);
         im.addPerson(kMuid, QStringLiteral("周经理"));
         im.addPerson(QStringLiteral("c1"), QStringLiteral("李一"));
         im.addDiscussion({.id = QStringLiteral("5"), .name = QStringLiteral("项目一组"), .creator = kMuid,
                           .members = {kMuid, QStringLiteral("c1")}});
-        im.addConversation(QStringLiteral("*"), kCompany,
-                           {{"id", 5}, {"obj_type", 2}, {"name", "项目一组"}, {"msg", "大家好"},
-                            {"sendtime", QString::number(kStart)}, {"newMsgCount", 0}, {"isNoRemindWin", "0"}});
         message(QStringLiteral("c1"), 0, QStringLiteral("大家好"), kStart);
     }
     // The content of the one message a run sent, which must have gone to the group's conversation.
@@ -111,12 +107,11 @@ TEST_F(ChatDrive, link_without_scheme)
 
 TEST_F(ChatDrive, updated_digest)
 {
-    // The tab knows an older message of the conversation with 周一鸣 (21).
-    im.addConversation(QStringLiteral("*"), kCompany,
-                       {{"id", 21}, {"obj_type", 0}, {"name", "周一鸣"}, {"msg", "明天见客户"},
-                        {"sendtime", QString::number(kStart)}, {"newMsgCount", 1}, {"isNoRemindWin", "0"}});
+    // The tab knows an older message of the conversation with 周一鸣 (21), a colleague of 远航商贸.
+    im.addPerson(QStringLiteral("21"), QStringLiteral("周一鸣"));
+    im.addColleague(kCompany, {{"member_id", "21"}, {"name", "周一鸣"}});
     personMessage("21", true, 0, QStringLiteral("辛苦了"), kStart - 60);
-    personMessage("21", false, 0, QStringLiteral("明天见客户"), kStart);
+    im.markUnread(personMessage("21", false, 0, QStringLiteral("明天见客户"), kStart), {kMuid});
     // A message 周一鸣 sends while the chat is open.
     runner.onSignal(QStringLiteral("push"), [&] {
         personMessage("21", false, 0, QStringLiteral("合同已经签好了"), kStart + 120);
@@ -150,8 +145,8 @@ TEST_F(ChatDrive, pin_and_mute)
     prepareOwnGroup();
     const DriveRun run = runScript("pin_and_mute");
     ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
-    EXPECT_TRUE(im.isPinned(2, QStringLiteral("5")));
-    EXPECT_TRUE(im.isMuted(2, QStringLiteral("5")));
+    EXPECT_TRUE(im.isPinned(2, QStringLiteral("5"), kMuid));
+    EXPECT_TRUE(im.isMuted(2, QStringLiteral("5"), kMuid));
 }
 
 TEST_F(ChatDrive, rename_discussion)

@@ -109,6 +109,7 @@ TEST_F(ChatMediaCells, PositionRowsAskTheirServiceAndOpenTheMapViewer)
 {
     DebugLog::clearCaptured();
     const QString position = json({{"latitude", "31.2"}, {"longitude", "121.5"}, {"addrstr", QStringLiteral("人民广场")}});
+    im.addDiscussion({.id = "88", .name = "项目讨论", .creator = "8", .members = {"7", "8"}});
     groupMessage("2", "88", "8", 5, position, kStart);
     groupMessage("2", "88", "7", 5, position, kStart + 1);
     auto* chat = open([](UIMessageDialogViewController* c) { c->initDiscussionDialog(QStringLiteral("项目讨论"), QStringLiteral("88")); });

@@ -457,6 +457,8 @@ TEST_F(ChatSending, FaceToFaceSendsItsJoinTextOrTheJoinMessage)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         backend.clearLog();
+        // The user is in the group: its creator, or one who joined it.
+        im.addDiscussion({.id = "77", .name = "面对面", .creator = c.first ? "7" : "1024", .members = {"7", "1024"}});
         open([&c](UIMessageDialogViewController* chat) {
             chat->initDiscussionDialog(QStringLiteral("面对面"), QStringLiteral("77"));
             chat->faceTojoinGroup = true;

@@ -148,7 +148,7 @@ TEST_F(ChatSettings, TheMuteReplyDecidesTheNotificationSwitch)
     };
     for (const Case& c : QList<Case>{{"muted", true, false}, {"not muted", false, true}}) {
         SCOPED_TRACE(c.name);
-        im.setMuted(0, QStringLiteral("1024"), c.muted);
+        im.setMuted(0, QStringLiteral("1024"), c.muted, QStringLiteral("7"));
         auto* s = settingsOf([](auto* x) { x->initUserDialog(QStringLiteral("王五"), QStringLiteral("1024")); });
         ASSERT_NE(s->noticeUISwitch, nullptr);
         EXPECT_EQ(s->noticeUISwitch->isOn(), c.on);
@@ -173,7 +173,7 @@ TEST_F(ChatSettings, PinAndNotificationSwitchesFollowTheServer)
     EXPECT_EQ(lastField("im/topConversation", "objId"), QStringLiteral("31"));
     EXPECT_EQ(lastField("im/topConversation", "objType"), QStringLiteral("1"));
     EXPECT_TRUE(s->isTop);
-    EXPECT_TRUE(im.isPinned(1, QStringLiteral("31")));
+    EXPECT_TRUE(im.isPinned(1, QStringLiteral("31"), QStringLiteral("7")));
     ASSERT_GE(updates.count(), 1);
     EXPECT_TRUE(updates.last().userInfo.isEmpty());
 
@@ -195,8 +195,8 @@ TEST_F(ChatSettings, PinAndNotificationSwitchesFollowTheServer)
     settle();
     EXPECT_EQ(requestsTo("im/delNoRemindWin"), 1);
     EXPECT_EQ(payloads(updates, "state").last().userInfo.value("isNoRemindWin"), QVariant("0"));
-    EXPECT_TRUE(im.isPinned(1, QStringLiteral("31")));
-    EXPECT_FALSE(im.isMuted(1, QStringLiteral("31")));
+    EXPECT_TRUE(im.isPinned(1, QStringLiteral("31"), QStringLiteral("7")));
+    EXPECT_FALSE(im.isMuted(1, QStringLiteral("31"), QStringLiteral("7")));
 
     // After a member reload the pin switch keeps the accepted position.
     s->changeHeight();
@@ -217,7 +217,7 @@ TEST_F(ChatSettings, AFailedChangePutsTheSwitchBack)
     settle();
     EXPECT_TRUE(s->noticeRemind);
     EXPECT_TRUE(s->noticeUISwitch->isOn());
-    EXPECT_FALSE(im.isMuted(0, QStringLiteral("1024")));
+    EXPECT_FALSE(im.isMuted(0, QStringLiteral("1024"), QStringLiteral("7")));
 }
 
 TEST_F(ChatSettings, AChangeAnsweredAfterTheScreenClosedStillPosts)
@@ -233,8 +233,8 @@ TEST_F(ChatSettings, AChangeAnsweredAfterTheScreenClosedStillPosts)
     navigation()->popToRootViewController(false);
     replies->release();
     settle();
-    EXPECT_TRUE(im.isMuted(0, QStringLiteral("1024")));
-    EXPECT_TRUE(im.isPinned(0, QStringLiteral("1024")));
+    EXPECT_TRUE(im.isMuted(0, QStringLiteral("1024"), QStringLiteral("7")));
+    EXPECT_TRUE(im.isPinned(0, QStringLiteral("1024"), QStringLiteral("7")));
     ASSERT_EQ(payloads(updates, "state").size(), 1);
     EXPECT_EQ(payloads(updates, "state").first().userInfo.value("isNoRemindWin"), QVariant("1"));
     bool bare = false;
@@ -459,7 +459,16 @@ TEST_F(ChatSettings, LeavingAsksRemovesTheGroupsRowAndReturnsToTheRoot)
     EXPECT_EQ(rows.first().toMap().value("obj_type").toInt(), 0);
     EXPECT_TRUE(pumpUntil([this] { return sends().size() == 1; }));
     EXPECT_TRUE(sends().first().field("v").value_or(QString()).contains(QStringLiteral("tlz_exitMember")));
+    EXPECT_EQ(sends().first().field("vc").value_or(QString()), QStringLiteral("vc-tg_69"));
     EXPECT_EQ(im.discussion("69")->members, (QStringList{"8"}));
+    // The service took the notice after she had left, for the member who stays.
+    EXPECT_TRUE(pumpUntil([this] { return !im.messages().isEmpty(); }));
+    const QJsonObject notice = im.messages().last().toObject();
+    EXPECT_EQ(notice.value("fid").toString(), QStringLiteral("69"));
+    EXPECT_EQ(notice.value("uid").toString(), QStringLiteral("7"));
+    EXPECT_EQ(notice.value("mtype").toString(), QStringLiteral("255"));
+    EXPECT_EQ(im.recentRows(QStringLiteral("8"), QStringLiteral("42")).first().toObject().value("newMsgCount").toInteger(), 1);
+    EXPECT_EQ(driver.findByText(QStringLiteral("您不是该讨论组成员")), nullptr);
 }
 
 TEST_F(ChatSettings, AMemberWhoDidNotCreateTheGroupCannotRemoveOthers)

@@ -3,6 +3,7 @@
 #include "GroupChooserTest.h"
 
 #include "DiscussionModel.h"
+#include "DiscussionTiles.h"
 #include "im/chat/UIMessageDialogViewController.h"
 #include "im/choosers/UIMyGroupViewController.h"
 #include "im/store/MyCirclesModel.h"
@@ -98,6 +99,7 @@ TEST_F(GroupChooserTest, DiscussionGroupsComposeTheirMembersPictures)
     discussions.addGroup({.id = "6", .name = "周会", .members = {{.id = "13", .name = "陈晓", .tile = "cx"}}});
     discussions.setReplyDelay(0);
     discussions.install(backend);
+    serveDiscussionTiles(backend, discussions);
     ChooseGroupController* groups = openGroups(2);
     ASSERT_EQ(sent("im/getDiscussionGroupList").size(), 1);
     EXPECT_EQ(fieldOf(sent("im/getDiscussionGroupList").first(), "qz_id"), QStringLiteral("42"));
@@ -250,6 +252,9 @@ TEST_F(GroupChooserTest, FromTheContactsTabAGroupOpensItsChat)
     DiscussionModel discussions;
     discussions.addGroup({.id = "5", .name = "项目组", .members = {{.id = "11", .name = "王芳"}}});
     discussions.install(backend);
+    serveDiscussionTiles(backend, discussions);
+    // The messenger's chat of the group is its members': the user and 王芳.
+    im.addDiscussion({.id = "5", .name = "项目组", .creator = "11", .members = {"7", "11"}});
 
     ChooseGroupController* teams = openGroups(1, 1);
     ASSERT_TRUE(tapRowOf(teams->tableView(), QStringLiteral("华北一队")));

@@ -9,6 +9,7 @@
 #include "FakeBackend.h"
 #include "ImModel.h"
 #include "ProfileAndNotices.h"
+#include "ScriptedConversationRows.h"
 #include "photos/PhotoLibraryFixture.h"
 
 #include <QDateTime>
@@ -38,7 +39,6 @@ protected:
         platform.addUser(kPhone, kPassword, QStringLiteral("李四")).muid = kMuid;
         platform.addMembership(kPhone, kFirstCompany);
         platform.addMembership(kPhone, kCompany);
-        im.setDefaultMember(kMuid);
         im.installChat(backend);
         im.installWith(platform, backend);
         crm.install(backend);
@@ -48,9 +48,9 @@ protected:
                        {QStringLiteral("海龙大厦"), QStringLiteral("海淀区中关村大街1号"), QStringLiteral("39.981623"),
                         QStringLiteral("116.316942")}});
         const QString recent = QString::number(QDateTime::currentSecsSinceEpoch() - 600);
-        im.addConversation(QStringLiteral("*"), kCompany,
-                           {{"id", 21}, {"obj_type", 0}, {"name", "周一鸣"}, {"msg", "明天见客户"},
-                            {"sendtime", recent}, {"newMsgCount", 0}, {"isNoRemindWin", "0"}});
+        // The conversation with 周一鸣 (21), a colleague of 远航商贸, whose last message is theirs.
+        im.addPerson(QStringLiteral("21"), QStringLiteral("周一鸣"));
+        im.addColleague(kCompany, {{"member_id", "21"}, {"name", "周一鸣"}});
         im.addMessage({{"uid", "21"}, {"fid", kMuid}, {"ftype", "0"}, {"mtype", "0"}, {"msg", "明天见客户"},
                        {"sendtime", recent}, {"qz_id", kCompany}, {"mh", "周一鸣"}});
     }
@@ -96,11 +96,12 @@ TEST_F(ComposerDrive, team_mention)
     for (const auto& [id, name] : {std::pair{"7203", "张三"}, std::pair{"7204", "李四"}, std::pair{"7205", "王五"}})
         im.addColleague(kCompany, {{"member_id", id}, {"name", QString::fromUtf8(name)}, {"mobile", QStringLiteral("1390000") + id},
                                    {"avatar", ""}, {"status", 1}});
-    im.addTeam({.id = "401", .name = "华北一队", .memberIds = {"7203", "7204", "7299", "7205"}});
-    im.addConversation(QStringLiteral("*"), kCompany,
-                       {{"id", 401}, {"obj_type", 1}, {"name", "华北一队"}, {"msg", "周报已经发群文件了"},
-                        {"sendtime", QString::number(QDateTime::currentSecsSinceEpoch() - 300)},
-                        {"newMsgCount", 0}, {"isNoRemindWin", "0"}});
+    im.addTeam({.id = "401", .name = "华北一队", .memberIds = {kMuid, "7203", "7204", "7299", "7205"}});
+    // No stored message lists a team's chat: its row is scripted.
+    ScriptedConversationRows teamRow(backend, im);
+    teamRow.add({{"id", 401}, {"obj_type", 1}, {"name", "华北一队"}, {"msg", "周报已经发群文件了"},
+                 {"sendtime", QString::number(QDateTime::currentSecsSinceEpoch() - 300)},
+                 {"newMsgCount", 0}, {"isNoRemindWin", "0"}});
     const DriveRun run = runScript("team_mention");
     ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
     const QList<RecordedRequest> asked = run.requestsTo(im.path("user/userBaseInfoListInGroup"));
