@@ -50,10 +50,10 @@ void CrmAppTest::SetUp()
 
 void CrmAppTest::signIn(const QString& phone)
 {
-    SignedInOwners::place(crm, platform, phone);
+    SignedInOwners::place(crm, platform, phone, leftAlone);
     platform.install(backend);
     crm.install(backend);
-    SignedInOwners::install(backend, crm, platform, listCounts.around());
+    SignedInOwners::install(backend, crm, platform, listCounts.around(), &leftAlone);
     installMoreServices();
     restart();
     ASSERT_TRUE(pumpUntil([this] { return driver.findByText(QStringLiteral("登录")) != nullptr; }));

@@ -6,6 +6,7 @@
 #include "WholeAppTest.h"
 
 #include <QPointer>
+#include <QSet>
 #include <QString>
 
 class UINavigationController;
@@ -56,4 +57,6 @@ protected:
     CrmModel crm{platform};
     // The scope menus' numbers, scripted around the model.
     ScriptedListCounts listCounts;
+    // The IDs of objects the sign-in leaves as the test laid them down.
+    QSet<QString> leftAlone;
 };

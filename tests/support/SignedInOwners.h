@@ -15,7 +15,8 @@
 //     itself, else kSubordinate), in the object's department when it names
 //     one; the user heads a department (kTeam) when the chart gives her none;
 //   - no scope, for anyone else: owned by the user.
-// An object owned by a user of the platform is left as it is.
+// An object owned by a user of the platform is left as it is, and so is one
+// whose ID the test names in `leftAlone` (a deal it lays down with no owner).
 #include "AccountPlatformModel.h"
 #include "CrmModel.h"
 #include "ServiceHost.h"
@@ -106,7 +107,8 @@ struct Placing {
 
 // Places the model's customers, deals and contacts in the lists of the user
 // of `phone`, as above; run again after the test lays down more.
-inline void place(CrmModel& crm, AccountPlatformModel& platform, const QString& phone)
+inline void place(CrmModel& crm, AccountPlatformModel& platform, const QString& phone,
+                  const QSet<QString>& leftAlone = {})
 {
     if (!platform.hasUser(phone))
         return;
@@ -116,6 +118,8 @@ inline void place(CrmModel& crm, AccountPlatformModel& platform, const QString& 
 
     QList<CrmModel::Customer> customers = crm.customers();
     for (CrmModel::Customer& customer : customers) {
+        if (leftAlone.contains(customer.id))
+            continue;
         const CrmModel::Team team = placing.teamFor(customer.ownerId, customer.scopes, customer.deptId);
         customer.ownerId = team.ownerId;
         if (!team.relUserIds.isEmpty())
@@ -125,6 +129,8 @@ inline void place(CrmModel& crm, AccountPlatformModel& platform, const QString& 
 
     QList<CrmModel::Deal> deals = crm.deals();
     for (CrmModel::Deal& deal : deals) {
+        if (leftAlone.contains(deal.id))
+            continue;
         const CrmModel::Team team = placing.teamFor(deal.ownerId, deal.scopes, deal.deptId);
         deal.ownerId = team.ownerId;
         for (const QString& taking : team.relUserIds)
@@ -135,6 +141,8 @@ inline void place(CrmModel& crm, AccountPlatformModel& platform, const QString& 
 
     QList<CrmModel::Contact> contacts = crm.contacts();
     for (CrmModel::Contact& contact : contacts) {
+        if (leftAlone.contains(contact.id))
+            continue;
         const CrmModel::Team team = placing.teamFor(contact.ownerId, contact.scopes, contact.deptId);
         contact.ownerId = team.ownerId;
         if (!team.relUserIds.isEmpty())
@@ -151,14 +159,14 @@ inline void place(CrmModel& crm, AccountPlatformModel& platform, const QString& 
 // drive signs in by its script. Installed after the model's routes; it takes
 // the backend's `around`.
 inline void install(ServiceHost& backend, CrmModel& crm, AccountPlatformModel& platform,
-                    ServiceHost::Around then = {})
+                    ServiceHost::Around then = {}, const QSet<QString>* leftAlone = nullptr)
 {
-    backend.setAround([&crm, &platform, then = std::move(then)](const RecordedRequest& request,
+    backend.setAround([&crm, &platform, then = std::move(then), leftAlone](const RecordedRequest& request,
                                                                const ServiceHost::Handler& handler) {
         if (request.path.startsWith(QLatin1String("/rest/tarn"))) {
             const QString token = request.queryValue(QStringLiteral("access_token"));
             if (!token.isEmpty())
-                place(crm, platform, platform.phoneOfToken(token));
+                place(crm, platform, platform.phoneOfToken(token), leftAlone ? *leftAlone : QSet<QString>());
         }
         return then ? then(request, handler) : handler(request);
     });
