@@ -706,6 +706,9 @@ TEST_F(RelatedDeals, FurtherPagesStopAtTheCount)
 TEST_F(RelatedDeals, ACountOfOneOrNoneAllowsNoFurtherPage)
 {
     crm.setDeals(CrmModel::numberedDeals(30));
+    // Signed in first: the sign-in installs its own around the backend's
+    // requests, which would put the scripted count aside.
+    signIn(kManager);
     // Two pages of deals, and a count that says one or none: the service's own.
     ScriptedReplyData scripted;
     scripted.install(backend);
