@@ -465,6 +465,33 @@ void DemoHome::showObjectsAsTheyAre(const QString& saved)
     const QList<CrmModel::Customer> customers = crm_.customers();
     const QList<CrmModel::Deal> deals = crm_.deals();
     const QList<CrmModel::Contact> contacts = crm_.contacts();
+    // Most saves rename nothing: what the saved object shows is looked up
+    // for it alone, as the names below give it (an ID's contact over its
+    // deal over its customer, the last of each list).
+    const auto lastOf = [](const auto& objects, const QString& id) {
+        const auto found = std::find_if(objects.crbegin(), objects.crend(), [&id](const auto& o) { return o.id == id; });
+        return found == objects.crend() ? nullptr : &*found;
+    };
+    const auto nameOf = [&](const QString& id) {
+        if (const auto* contact = lastOf(contacts, id))
+            return contact->name;
+        if (const auto* deal = lastOf(deals, id))
+            return deal->name;
+        const auto* customer = lastOf(customers, id);
+        return customer ? customer->name : QString();
+    };
+    const auto customerOfSaved = [&] {
+        if (const auto* contact = lastOf(contacts, saved))
+            return contact->accountId;
+        const auto* deal = lastOf(deals, saved);
+        return deal ? deal->accountId : QString();
+    };
+    // One made just now (no ID asked) is on no record yet; the records of
+    // one saved under the names they show already stay as they are.
+    const QString shown = nameOf(saved) + QChar(u'\x1f') + nameOf(customerOfSaved());
+    const bool renamed = !saved.isEmpty() && namesShown_.value(saved) != shown;
+    if (timelinesShown_ && !renamed)
+        return;
     QHash<QString, QString> names; // by ID: customers, deals and contacts
     QHash<QString, QString> customerOf; // a deal's or contact's customer
     for (const CrmModel::Customer& c : customers)
@@ -501,12 +528,6 @@ void DemoHome::showObjectsAsTheyAre(const QString& saved)
         }
         return entry;
     };
-    // One made just now (no ID asked) is on no record yet; the records of
-    // one saved under the names they show already stay as they are.
-    const QString shown = names.value(saved) + QChar(u'\x1f') + names.value(customerOf.value(saved));
-    const bool renamed = !saved.isEmpty() && namesShown_.value(saved) != shown;
-    if (timelinesShown_ && !renamed)
-        return;
     timelinesShown_ = true;
     crm_.rewriteTimelines(current);
     if (!renamed)

@@ -302,7 +302,7 @@ QString DemoJournal::replay(const QString& path, ServiceHost& backend)
                 return true;
             // A message keeps the time it was sent at.
             im_.setSendTime(line.value(QStringLiteral("time")).toInteger());
-            backend.answer(request);
+            backend.apply(request);
             im_.setSendTime(0);
         }
         return true;

@@ -5,11 +5,13 @@
 #include "ServiceCompression.h"
 #include "ServiceHost.h"
 
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
 #include <algorithm>
+#include <utility>
 
 CrmModel::CrmModel(AccountPlatformModel& platform) : platform_(platform) {}
 
@@ -122,20 +124,23 @@ bool CrmModel::namesForeignObject(const QString& path, const RecordedRequest& re
     const QString id = param.value(QStringLiteral("ID")).toVariant().toString();
     const QString company = companyOf(phone);
     // What one object's screens read and change: its head, form, team,
-    // contacts, deals, portrait and timeline pages, a deal's moves and payments.
-    static const QStringList operations{
-        QStringLiteral("summary"),       QStringLiteral("get"),
-        QStringLiteral("getRelUsers"),   QStringLiteral("deleteRelUser"),
-        QStringLiteral("modifyOwner"),   QStringLiteral("modifyRelUsers"),
-        QStringLiteral("getContacts"),   QStringLiteral("getOpportunities"),
-        QStringLiteral("attachContact"), QStringLiteral("deleteContact"),
-        QStringLiteral("modifyStage"),   QStringLiteral("suspend"),
-        QStringLiteral("resume"),        QStringLiteral("disable"),
-        QStringLiteral("profile"),       QStringLiteral("sign")};
-    for (int kind : {Customers, Deals, Contacts})
-        for (const QString& operation : operations)
-            if (path == teamPath(kind, operation) && !id.isEmpty())
-                return outOfReach(kind, id, phone) && !(demoBreak(DemoBreak::ReadPastChart) && operation == QLatin1String("get"));
+    // contacts, deals, portrait and timeline pages, a deal's moves and
+    // payments. Their paths, each with its kind and operation, are made
+    // once: every request is looked up among them.
+    static const QHash<QString, std::pair<int, QString>> objectPaths = [] {
+        QHash<QString, std::pair<int, QString>> paths;
+        for (int kind : {Customers, Deals, Contacts})
+            for (const char* operation :
+                 {"summary", "get", "getRelUsers", "deleteRelUser", "modifyOwner", "modifyRelUsers", "getContacts",
+                  "getOpportunities", "attachContact", "deleteContact", "modifyStage", "suspend", "resume", "disable",
+                  "profile", "sign"})
+                paths.insert(teamPath(kind, QLatin1String(operation)), {kind, QLatin1String(operation)});
+        return paths;
+    }();
+    if (const auto object = objectPaths.constFind(path); object != objectPaths.cend() && !id.isEmpty()) {
+        const auto& [kind, operation] = *object;
+        return outOfReach(kind, id, phone) && !(demoBreak(DemoBreak::ReadPastChart) && operation == QLatin1String("get"));
+    }
     if (path == QLatin1String(kRecordPagePath) || path == QLatin1String(kDynamicPagePath)) {
         const QString objType = param.value(QStringLiteral("objType")).toVariant().toString();
         if (objType.isEmpty() || id.isEmpty())

@@ -816,6 +816,9 @@ private:
     // save replayed at a start serves it where it was.
     static QString keptPicture(ServiceHost& backend, const RecordedRequest& request,
                                const QString& object);
+    // A customer's or contact's stored record with the fields a form sent
+    // over it (CrmModelCustomerForm.cpp).
+    static QJsonObject withFieldsSent(const QJsonObject& stored, const QJsonObject& sent);
     // The region list (CrmModelRegions.cpp).
     void installRegions(ServiceHost& backend);
 
@@ -1005,6 +1008,8 @@ private:
     };
     mutable PaidIndex paidIndex_;
     const PaidIndex& paidIndex() const;
+    // The instalment a new payment of the deal is: one after its highest.
+    int nextStage(const QString& dealId) const;
     // What was paid on each deal from `first` to `last` (the amounts' thousands
     // separators left out), as paidDeals() adds it up.
     QHash<QString, double> paidWithin(const QDate& first, const QDate& last) const;

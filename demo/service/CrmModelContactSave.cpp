@@ -69,9 +69,8 @@ CrmModel::Reply CrmModel::contactSaveReply(ServiceHost& backend, const RecordedR
         accountName = record->value(QStringLiteral("Name")).toString();
     // A save changes the fields the form sent; those it does not send (the
     // picture, say) stay as they were.
-    QJsonObject stored = demoBreak(DemoBreak::SaveDropsUnsent) ? QJsonObject() : contactRecords_.value(id);
-    for (auto field = data.begin(); field != data.end(); ++field)
-        stored.insert(field.key(), field.value());
+    QJsonObject stored =
+        withFieldsSent(demoBreak(DemoBreak::SaveDropsUnsent) ? QJsonObject() : contactRecords_.value(id), data);
     // A picture sent with the save is the contact's from now on: its head
     // and every list of contacts show it.
     const QString picture = keptPicture(backend, request, QStringLiteral("contact-") + id);

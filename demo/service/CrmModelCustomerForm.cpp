@@ -53,6 +53,21 @@ QString CrmModel::keptPicture(ServiceHost& backend, const RecordedRequest& reque
     return backend.httpRoot() + base;
 }
 
+QJsonObject CrmModel::withFieldsSent(const QJsonObject& stored, const QJsonObject& sent)
+{
+    // Made afresh, not changed in place: an object keeps the text of every
+    // value replaced in it for as long as it lives, and every copy made of
+    // it copies that too, so a record changed at each of its saves would
+    // grow with every save and make each later one slower.
+    QJsonObject record;
+    for (auto field = stored.begin(); field != stored.end(); ++field)
+        if (!sent.contains(field.key()))
+            record.insert(field.key(), field.value());
+    for (auto field = sent.begin(); field != sent.end(); ++field)
+        record.insert(field.key(), field.value());
+    return record;
+}
+
 CrmModel::Reply CrmModel::customerSaveReply(ServiceHost& backend, const RecordedRequest& request)
 {
     QJsonObject data = paramOf(request).value(QStringLiteral("data")).toObject();
@@ -68,10 +83,10 @@ CrmModel::Reply CrmModel::customerSaveReply(ServiceHost& backend, const Recorded
     // The stored record reads back like one the server made: the owner and
     // the participants as people. A save changes the fields the form sent;
     // those it does not send stay as they were.
-    QJsonObject stored = demoBreak(DemoBreak::SaveDropsUnsent) ? QJsonObject()
-                                                               : customerRecords_.value(data.value(QStringLiteral("ID")).toString());
-    for (auto field = data.begin(); field != data.end(); ++field)
-        stored.insert(field.key(), field.value());
+    QJsonObject stored = withFieldsSent(demoBreak(DemoBreak::SaveDropsUnsent)
+                                            ? QJsonObject()
+                                            : customerRecords_.value(data.value(QStringLiteral("ID")).toString()),
+                                        data);
     // A picture sent with the save is the customer's from now on: its head
     // and its list rows show it.
     const QString picture =

@@ -67,6 +67,11 @@ double CrmModel::paidOn(const Deal& deal, const QString& leavingOut) const
     return paid;
 }
 
+int CrmModel::nextStage(const QString& dealId) const
+{
+    return qMax(0, paidIndex().lastStage.value(dealId)) + 1;
+}
+
 QJsonObject CrmModel::dealRow(const Deal& deal) const
 {
     QJsonObject row = dealJson(deal);
@@ -128,8 +133,7 @@ void CrmModel::installPayments(ServiceHost& backend)
           [this](const RecordedRequest& request, const QString& phone) { return paymentDeleteReply(request, phone); });
     route(backend, QString::fromLatin1(kPaymentStagePath), [this](const RecordedRequest& request, const QString&) {
         const QString dealId = textOf(paramOf(request), "opportunityID");
-        const int last = qMax(0, paidIndex().lastStage.value(dealId));
-        return ok(QJsonObject{{QStringLiteral("stage"), QString::number(last + 1)}});
+        return ok(QJsonObject{{QStringLiteral("stage"), QString::number(nextStage(dealId))}});
     });
     route(backend, QString::fromLatin1(kPaymentGetPath), [this](const RecordedRequest& request, const QString&) {
         const QString id = textOf(paramOf(request), "ID");
@@ -241,14 +245,10 @@ CrmModel::Reply CrmModel::paymentSaveReply(const RecordedRequest& request, const
             return ServiceHost::crmEnvelope(ScriptedError, QStringLiteral("您没有权限"));
         if (const std::optional<Reply> refusal = beyondTheDeal(dealId))
             return *refusal;
-        int last = 0;
-        for (const Payment& p : payments_)
-            if (p.dealId == dealId)
-                last = qMax(last, p.stage.toInt());
         Payment fresh;
         fresh.id = QStringLiteral("pm%1").arg(++savedPayments_);
         fresh.dealId = dealId;
-        fresh.stage = QString::number(last + 1);
+        fresh.stage = QString::number(nextStage(dealId));
         payments_.append(fresh);
         kept = &payments_.last();
     }
@@ -275,7 +275,8 @@ CrmModel::Reply CrmModel::paymentSaveReply(const RecordedRequest& request, const
                 dealName = d.name;
         recordSaveAct(request, phone, kPaid, Deals, kept->dealId, dealName);
     }
-    return ok(paymentJson(*kept));
+    // The payment as its screens show it, made for a reply that is read only.
+    return ok(ServiceHost::replyRead() ? QJsonValue(paymentJson(*kept)) : QJsonValue());
 }
 
 CrmModel::Reply CrmModel::paymentDeleteReply(const RecordedRequest& request, const QString& phone)

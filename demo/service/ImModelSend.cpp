@@ -259,6 +259,10 @@ ServiceReply ImModel::sendReply(ServiceHost& backend, const QString& command, co
             addressees.removeDuplicates();
             addressees.removeAll(QString());
             for (const QString& member : std::as_const(addressees)) {
+                // A frame is made for a member whose client is there to take it
+                // (none is while a start replays the messages sent before it).
+                if (!backend.hasClientNamed(member))
+                    continue;
                 // The peer of a one-to-one chat has it in their chat with the sender.
                 const bool peer = kind == QLatin1String("0") && member != sender;
                 const QString name = personOf ? personOf(sender).value(QStringLiteral("name")).toString()

@@ -41,6 +41,13 @@ std::function<QDateTime()>& serviceClock()
     return clock;
 }
 
+// How many apply() calls are under way: their replies are not read.
+int& unreadReplies()
+{
+    static int depth = 0;
+    return depth;
+}
+
 } // namespace
 
 ServiceHost::ServiceHost(QObject* parent)
@@ -225,6 +232,22 @@ ServiceHost::Reply ServiceHost::dispatch(const RecordedRequest& request)
     return reply;
 }
 
+void ServiceHost::apply(const RecordedRequest& request)
+{
+    struct Unread {
+        Unread() { ++unreadReplies(); }
+        ~Unread() { --unreadReplies(); }
+        Unread(const Unread&) = delete;
+        Unread& operator=(const Unread&) = delete;
+    } unread;
+    dispatch(request);
+}
+
+bool ServiceHost::replyRead()
+{
+    return unreadReplies() == 0;
+}
+
 ReplyHold* ServiceHost::hold(const QString& path, std::function<bool(const RecordedRequest&)> which)
 {
     ReplyHold*& hold = holds_[path];
@@ -300,7 +323,8 @@ ServiceHost::Reply ServiceHost::crmEnvelope(const QJsonValue& errorCode,
                                             const QJsonValue& description, const QJsonValue& data,
                                             Compression compression)
 {
-    return jsonReply(crmEnvelopeObject(errorCode, description, data, compression))
+    const QJsonValue sent = replyRead() ? data : QJsonValue(QJsonValue::Undefined);
+    return jsonReply(crmEnvelopeObject(errorCode, description, sent, compression))
         .withContentType("text/html");
 }
 
@@ -320,7 +344,8 @@ ServiceHost::Reply ServiceHost::imReply(const QJsonValue& errorCode, const QJson
     QJsonObject reply = members;
     insertDefined(reply, QStringLiteral("error_code"), errorCode);
     insertDefined(reply, QStringLiteral("error_description"), description);
-    insertDefined(reply, QStringLiteral("data"), data);
+    if (replyRead())
+        insertDefined(reply, QStringLiteral("data"), data);
     return jsonReply(reply);
 }
 
@@ -518,11 +543,21 @@ void ServiceHost::nameSender(const QString& name)
 
 int ServiceHost::pushFrameTo(const QString& name, const QString& text)
 {
-    QList<QWebSocket*> targets = liveClients();
-    targets.removeIf([&name](const QWebSocket* client) {
+    return send(clientsNamed(name), text);
+}
+
+bool ServiceHost::hasClientNamed(const QString& name) const
+{
+    return !clientsNamed(name).isEmpty();
+}
+
+QList<QWebSocket*> ServiceHost::clientsNamed(const QString& name) const
+{
+    QList<QWebSocket*> named = liveClients();
+    named.removeIf([&name](const QWebSocket* client) {
         return client->property(kSocketName).toString() != name;
     });
-    return send(targets, text);
+    return named;
 }
 
 int ServiceHost::send(const QList<QWebSocket*>& clients, const QString& text)

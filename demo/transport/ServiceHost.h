@@ -111,9 +111,18 @@ public:
     void setAround(Around around) { around_ = std::move(around); }
     void clearRoutes();
     // The reply the routes give to `request`, as if it had arrived over HTTP
-    // (it is logged, requestReceived and requestAnswered are emitted); for a service that
-    // replays requests it kept.
+    // (it is logged, requestReceived and requestAnswered are emitted).
     Reply answer(const RecordedRequest& request) { return dispatch(request); }
+    // Handles `request` as answer() does, for a service that replays requests
+    // it kept, whose replies nobody reads: the handlers run as for a live
+    // request and make the same changes, but the CRM and messenger envelopes
+    // made meanwhile (crmEnvelope, imReply) carry their code and description
+    // only, their "data" neither serialised nor compressed. Other replies
+    // made meanwhile (a picture served from then on) are whole.
+    void apply(const RecordedRequest& request);
+    // False while apply() handles a request: a handler need not make the
+    // data of its envelope then.
+    static bool replyRead();
     // Requests with a longer body are answered 413 and their connection
     // closed (0, the default: no limit).
     void setMaxBodyBytes(qsizetype bytes) { maxBodyBytes_ = bytes; }
@@ -174,7 +183,8 @@ public:
     // The CRM envelope {"error_code", "error_description", "data"}, where
     // "data" is the Base64 text of the compressed compact JSON of `data`
     // (Compression::None: Base64 of the plain JSON). An undefined value
-    // leaves its member out. Sent as "text/html", which both CRM roads accept.
+    // leaves its member out, as does apply() its "data". Sent as
+    // "text/html", which both CRM roads accept.
     static QJsonObject crmEnvelopeObject(const QJsonValue& errorCode, const QJsonValue& description,
                                          const QJsonValue& data = QJsonValue::Undefined,
                                          Compression compression = Compression::Gzip);
@@ -189,6 +199,7 @@ public:
                               const QJsonObject& members = {});
     // An IM-service reply: {"error_code", "error_description", "data"} plus
     // further members such as "tip_level", "errcode", "errstr"; plain JSON.
+    // Within apply() without "data".
     static Reply imReply(const QJsonValue& errorCode, const QJsonValue& description,
                          const QJsonValue& data = QJsonValue::Undefined,
                          const QJsonObject& members = {});
@@ -228,6 +239,9 @@ public:
     // Sends a text frame to the connected clients named `name` only;
     // returns the number of clients it went to.
     int pushFrameTo(const QString& name, const QString& text);
+    // Whether a connected client is named `name`: whether pushFrameTo()
+    // would reach anyone.
+    bool hasClientNamed(const QString& name) const;
     // Closes every client with a close frame (code and reason).
     void closeSocket(const QString& reason = {},
                      QWebSocketProtocol::CloseCode code = QWebSocketProtocol::CloseCodeNormal);
@@ -257,6 +271,7 @@ private:
     void acceptHttp();
     void acceptSocket();
     QList<QWebSocket*> liveClients() const;
+    QList<QWebSocket*> clientsNamed(const QString& name) const;
     static int send(const QList<QWebSocket*>& clients, const QString& text);
 
     QTcpServer* http_;

@@ -1,7 +1,7 @@
 // The contact screen's header, tabs, calls and texts as a user meets them,
 // against contacts of the fake CRM service.
 #include "DetailHeadsTest.h"
-#include "ScriptedReplyMembers.h"
+#include "ScriptedReplyData.h"
 
 #include "calls/UIAppTootlePhoneViewController.h"
 #include "contacts/ZQCustomerContactViewController.h"
@@ -211,7 +211,7 @@ TEST_F(ContactHead, TheRelationAndTheDealCountShowWhatTheSummarySays)
         {"three", 3, QJsonValue::Undefined, "生意X3"},
     };
     const QString summary = CrmModel::teamPath(CrmModel::Contacts, QStringLiteral("summary"));
-    ScriptedReplyMembers scripted;
+    ScriptedReplyData scripted;
     scripted.install(backend);
     for (const auto& c : counts) {
         SCOPED_TRACE(c.what);
@@ -226,7 +226,7 @@ TEST_F(ContactHead, TheRelationAndTheDealCountShowWhatTheSummarySays)
         if (c.scripted.isUndefined())
             scripted.clear(summary);
         else
-            scripted.set(summary, QStringLiteral("opportunityCount"), c.scripted);
+            scripted.set(summary, QJsonObject{{QStringLiteral("opportunityCount"), c.scripted}});
         ZQContactDetailViewController* screen = open(id);
         ASSERT_NE(screen, nullptr);
         EXPECT_EQ(textOf(screen, ZQContactDetailViewController::kDealsTabTitleTag), c.shown);

@@ -2,7 +2,7 @@
 // pages and day sections, the swipe-to-delete, the check-in from its bar
 // button, and the single-place map of a record's place.
 #include "ScreenDriverTables.h"
-#include "ScriptedReplyMembers.h"
+#include "ScriptedReplyData.h"
 #include "WorkAppTest.h"
 #include "fieldwork/ZQCustomerMapViewController.h"
 #include "fieldwork/ZQTraceListViewController.h"
@@ -148,7 +148,7 @@ TEST_F(TraceList, OnlyAFullCountKeepsThePagingAndAPullDownFreesTheFooterAgain)
         {"count 26", 25, 26, false},
         {"count 3 on 25 rows", 25, 3, false},
     };
-    ScriptedReplyMembers scripted;
+    ScriptedReplyData scripted;
     scripted.install(backend);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -156,7 +156,7 @@ TEST_F(TraceList, OnlyAFullCountKeepsThePagingAndAPullDownFreesTheFooterAgain)
         if (c.count.isUndefined())
             scripted.clear(kTrace);
         else
-            scripted.set(kTrace, QStringLiteral("count"), c.count);
+            scripted.set(kTrace, QJsonObject{{QStringLiteral("count"), c.count}});
         const int before = int(backend.requestsTo(kTrace).size());
         ZQTraceListViewController* list = openList();
         ASSERT_NE(list, nullptr);
