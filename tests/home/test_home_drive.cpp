@@ -343,9 +343,10 @@ TEST_F(HomeDrive, paid_deals_totals)
 TEST_F(HomeDrive, paid_deals_odd_totals)
 {
     payNumberedDealsThisMonth(crm);
-    // Totals no store adds up to, as a service might send them.
+    // Totals no store adds up to, as a service might send them, inside the
+    // around that hands the deals to the user the script signs in.
     ScriptedReplyData scripted;
-    scripted.install(backend);
+    SignedInOwners::install(backend, crm, platform, scripted.around());
     const QString dealList = QString::fromLatin1(CrmModel::kDealListPath);
     scripted.set(dealList, QJsonObject{{"totalAmount", "123456789012345678901234567890"}});
     runner.onSignal(QStringLiteral("not-a-number"),

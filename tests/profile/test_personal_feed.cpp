@@ -527,7 +527,10 @@ TEST_F(PersonalFeed, AColleaguesTitleNameOpensTheirTitles)
                                     QJsonObject{{QStringLiteral("ID"), kColleague},
                                                 {QStringLiteral("Name"), QStringLiteral("月豪卖")},
                                                 {QStringLiteral("ObjType"), QStringLiteral("41")}}}}};
-    // A title won: a dynamic the model's acts never make.
+    // A title won: a dynamic the model's acts never make. Signed in first:
+    // the sign-in installs its own around the backend's requests, which
+    // would put the scripted dynamics aside.
+    signInProfile();
     scripted.setPerson(kColleague, QJsonArray{dynamic});
     scripted.install(backend);
     Screen* screen = open(1, kColleague, QStringLiteral("李四的动态"));
