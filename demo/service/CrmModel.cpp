@@ -253,10 +253,6 @@ bool CrmModel::isMaster(const QString& phone) const
     return platform_.hasUser(phone) && platform_.user(phone).isMaster && !outsideCompany(phone);
 }
 
-void CrmModel::setListCounts(int objType, const ListCounts& counts) { counts_.insert(objType, counts); }
-
-CrmModel::ListCounts CrmModel::listCounts(int objType) const { return counts_.value(objType); }
-
 void CrmModel::failNext(const QString& path, int code, const QString& description)
 {
     failures_[path].append({code, description});
@@ -278,7 +274,7 @@ QString CrmModel::countPath(int objType)
 
 CrmModel::Reply CrmModel::listCountsReply(int objType, const QString& phone) const
 {
-    const ListCounts counts = scopesFromOwners_ ? countedListCounts(objType, phone) : counts_.value(objType);
+    const ListCounts counts = countedListCounts(objType, phone);
     const bool master = isMaster(phone);
     QJsonObject data;
     const auto put = [&data](const char* key, const QString& value) {
