@@ -88,6 +88,10 @@ QJsonValue crmData(const ServiceHost::Reply& reply)
 struct DemoStore {
     QTemporaryDir folder;
     QString journal;
+    // The journal as the store was built: the start replays this copy, so that
+    // it holds the store's acts alone, whatever the benchmarks run before it
+    // wrote into the live journal (a chat send at each iteration).
+    QString builtJournal;
     std::unique_ptr<DemoDataSet> demo = std::make_unique<DemoDataSet>();
     std::unique_ptr<ServiceHost> backend = std::make_unique<ServiceHost>();
     QString token;
@@ -260,6 +264,11 @@ std::unique_ptr<DemoStore> buildStore(int acts)
     }
     benchClock() = end;
     store->acts = acts;
+    store->builtJournal = QDir(store->folder.path()).filePath(QStringLiteral("built.jsonl"));
+    if (!QFile::copy(store->journal, store->builtJournal)) {
+        std::fprintf(stderr, "bench_demo_service: the journal could not be copied\n");
+        return nullptr;
+    }
     return store;
 }
 
@@ -358,9 +367,9 @@ void BM_DemoStartReplayingJournal(benchmark::State& state)
     for (auto _ : state) {
         DemoDataSet demo;
         ServiceHost backend;
-        benchmark::DoNotOptimize(layDown(demo, backend, store->journal));
+        benchmark::DoNotOptimize(layDown(demo, backend, store->builtJournal));
     }
-    state.counters["journal_bytes"] = double(QFileInfo(store->journal).size());
+    state.counters["journal_bytes"] = double(QFileInfo(store->builtJournal).size());
 }
 
 // The big store only when asked (see the file's head).

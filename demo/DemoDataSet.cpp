@@ -172,9 +172,8 @@ void DemoDataSet::fillCrm(const ServiceHost& backend)
     crm_.setUserDepartment(phone, text(files_.company(), "userDepartment"));
 
     // Whose lists hold each customer, contact and deal follows its owner and
-    // participants for whoever asks, counted at each request
-    // (CrmModel::setScopesFromOwners); an object's department is its owner's.
-    crm_.setScopesFromOwners(true);
+    // participants for whoever asks, counted at each request; an object's
+    // department is its owner's.
     const auto idsOf = [](const QJsonArray& ids) {
         QStringList out;
         for (const QJsonValue& id : ids)

@@ -245,9 +245,6 @@ QString CrmModel::userOf(const RecordedRequest& request) const
     return platform_.phoneOfToken(token);
 }
 
-void CrmModel::setListCounts(int objType, const ListCounts& counts) { counts_.insert(objType, counts); }
-
-CrmModel::ListCounts CrmModel::listCounts(int objType) const { return counts_.value(objType); }
 
 void CrmModel::failNext(const QString& path, int code, const QString& description)
 {
@@ -270,7 +267,7 @@ QString CrmModel::countPath(int objType)
 
 CrmModel::Reply CrmModel::listCountsReply(int objType, const QString& phone) const
 {
-    const ListCounts counts = scopesFromOwners_ ? countedListCounts(objType, phone) : counts_.value(objType);
+    const ListCounts counts = countedListCounts(objType, phone);
     const bool master = isMaster(phone);
     QJsonObject data;
     const auto put = [&data](const char* key, const QString& value) {

@@ -37,7 +37,6 @@ class CrmNoticeModel;
 //
 //   AccountPlatformModel platform;     // users (with isMaster), companies, tokens
 //   CrmModel crm(platform);
-//   crm.setListCounts(CrmModel::Customers, {.all = "12", .own = "5", .rel = "2", .sub = "4", .dept = "3"});
 //   platform.install(backend);
 //   crm.install(backend);
 //
@@ -533,10 +532,8 @@ public:
     // Routes every path of the model on `backend` (replacing earlier routes).
     void install(ServiceHost& backend);
 
-    void setListCounts(int objType, const ListCounts& counts);
-    ListCounts listCounts(int objType) const;
 
-    // --- Reach (CrmModelReach.cpp). On, the lists of customers, deals and
+    // --- Reach (CrmModelReach.cpp). The lists of customers, deals and
     // contacts and their counts follow each object's owner and participants
     // (its team when one is set, else the owner and participants it was set
     // with) for the asking user at each request: scope "1" holds what the
@@ -545,15 +542,12 @@ public:
     // left out), "7" (or none) all three; `sub` narrows to a person ("Type"
     // "1"), a department ("2") or a department with those below it ("3"),
     // "ID" "0" standing for the user's own department, each by the owner's
-    // department. The set scopes, departments and counts are left unread.
-    void setScopesFromOwners(bool on) { scopesFromOwners_ = on; }
-    bool scopesFromOwners() const { return scopesFromOwners_; }
-    // With scopes from owners a record is also deletable ("CanDel" "1") by its
+    // department.
+    // A record is deletable ("CanDel" "1") by its
     // author alone, whoever asks: `records` as the user of `phone` is shown them.
     QJsonArray recordsShownTo(const QJsonArray& records, const QString& phone) const;
-    // With scopes from owners the home page's records are those the user, a
-    // manager's people wrote, or written on a customer, deal or contact on
-    // the user's lists; else every one.
+    // The home page's records are those the user, a manager's people wrote,
+    // or written on a customer, deal or contact on the user's lists.
     bool recordVisibleTo(const QJsonObject& record, const QString& phone) const;
     QList<Customer> customers() const { return customers_; }
     QList<Colleague> colleagues() const { return org_.colleagues(); }
@@ -722,7 +716,7 @@ private:
     Reply listCountsReply(int objType, const QString& phone) const;
     ListCounts countedListCounts(int objType, const QString& phone) const; // CrmModelReach.cpp
     // Whether an object is on the user's list of `scope` within `sub`: by its
-    // team with scopes from owners, else by the scopes and department it was set with.
+    // team (listedFor); the scopes and department it was set with are not read.
     bool onList(const QString& phone, const Team& team, const QStringList& setScopes, const QString& setDeptId,
                 const QString& scope, const QJsonObject& sub) const;
     bool isMaster(const QString& phone) const { return org_.isMaster(phone); }
@@ -863,7 +857,6 @@ private:
     AccountPlatformModel& platform_;
     CrmOrgChart org_;
     CrmActNotices actNotices_;
-    QHash<int, ListCounts> counts_;
     QHash<QString, QList<QPair<int, QString>>> failures_; // path -> scripted refusals
     QList<Customer> customers_;
     QList<Place> places_;
@@ -901,7 +894,6 @@ private:
         return objectTeam(Deals, payment.dealId).company;
     }
     const CrmNoticeModel* notices_ = nullptr;
-    bool scopesFromOwners_ = false;
     bool rightsFromChart_ = false;
     CrmActLog acts_;
     // Whether the act shows as a row (actRow gives one).

@@ -279,9 +279,8 @@ QJsonObject CrmModel::briefingShown(const Briefing& briefing, const QString& use
                                                  ? QStringLiteral("1")
                                                  : QStringLiteral("0"));
     // Only its author deletes a briefing, whoever asks.
-    if (scopesFromOwners_)
-        shown.insert(QStringLiteral("CanDel"), briefingOwnerOf(briefing) == userId && !userId.isEmpty() ? QStringLiteral("1")
-                                                                                                       : QStringLiteral("0"));
+    shown.insert(QStringLiteral("CanDel"),
+                 briefingOwnerOf(briefing) == userId && !userId.isEmpty() ? QStringLiteral("1") : QStringLiteral("0"));
     const QJsonObject counted =
         countedBriefingFigures(briefingOwnerOf(briefing), briefing.kind, briefingKeyDate(briefing.period));
     for (auto it = counted.constBegin(); it != counted.constEnd(); ++it)

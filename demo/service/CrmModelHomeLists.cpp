@@ -69,8 +69,6 @@ void CrmModel::installHomeLists(ServiceHost& backend)
 
 QStringList CrmModel::homeOwners(const QString& phone) const
 {
-    if (!scopesFromOwners_)
-        return {};
     return QStringList{memberOf(phone)} + subordinatesOf(phone);
 }
 

@@ -66,7 +66,7 @@ bool CrmModel::listedFor(const QString& phone, const Team& team, const QString& 
 QString CrmModel::ownerListScope(const QString& scope, const QJsonArray& conds) const
 {
     // A colleague's page sends the subordinates' scope with the owner.
-    if (!scopesFromOwners_ || scope != QLatin1String("2"))
+    if (scope != QLatin1String("2"))
         return scope;
     for (const QJsonValue& cond : conds)
         if (cond.toObject().value(QStringLiteral("Name")).toString() == QLatin1String("OwnerID"))
@@ -84,20 +84,14 @@ bool CrmModel::paymentVisibleTo(const Payment& payment, const QString& phone) co
            || relatedTo(Deals, payment.dealId, phone);
 }
 
-bool CrmModel::onList(const QString& phone, const Team& team, const QStringList& setScopes, const QString& setDeptId,
-                      const QString& scope, const QJsonObject& sub) const
+bool CrmModel::onList(const QString& phone, const Team& team, const QStringList& /*setScopes*/,
+                      const QString& /*setDeptId*/, const QString& scope, const QJsonObject& sub) const
 {
-    if (scopesFromOwners_)
-        return listedFor(phone, team, scope, sub);
-    if (!scope.isEmpty() && scope != QLatin1String("7") && !setScopes.contains(scope))
-        return false;
-    return sub.isEmpty() || setDeptId == sub.value(QStringLiteral("ID")).toString();
+    return listedFor(phone, team, scope, sub);
 }
 
 QJsonArray CrmModel::recordsShownTo(const QJsonArray& records, const QString& phone) const
 {
-    if (!scopesFromOwners_)
-        return records;
     const QString me = memberOf(phone);
     QJsonArray shown;
     for (const QJsonValue& value : records) {
@@ -111,8 +105,6 @@ QJsonArray CrmModel::recordsShownTo(const QJsonArray& records, const QString& ph
 
 bool CrmModel::recordVisibleTo(const QJsonObject& record, const QString& phone) const
 {
-    if (!scopesFromOwners_)
-        return true;
     const QString author = record.value(QStringLiteral("OwnerID")).toObject().value(QStringLiteral("ID")).toString();
     if (records_.companyOfRecord(record.value(QStringLiteral("ID")).toVariant().toString()) !=
         companyOf(phone))

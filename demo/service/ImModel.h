@@ -1,14 +1,22 @@
 #pragma once
 
+#include "ImAccess.h"
+#include "ImCalls.h"
+#include "ImConversations.h"
+#include "ImDirectory.h"
+#include "ImDirectoryReplies.h"
+#include "ImFiles.h"
+#include "ImHooks.h"
+#include "ImMessageStore.h"
+#include "ImSending.h"
 #include "ReplyHold.h"
 #include "ServiceHost.h"
 #include "ServiceReply.h"
 
-#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QList>
 #include <QMap>
-#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -32,20 +40,39 @@ class AccountPlatformModel;
 //   im.addMessage({{"uid", "42"}, {"fid", "7"}, {"ftype", "0"}, {"msg", "你好"}, {"qz_id", "3"}});
 //   im.install(backend);
 //
+// The model routes the commands and is the service's gate for each (the
+// session, the company, the scripted failures, the refusals' shape, the
+// delay); its parts hold the rest, one thing each: who is in what
+// (ImDirectory), the messages (ImMessageStore), who may ask what (ImAccess),
+// the files (ImFiles), each member's conversations (ImConversations), what
+// is sent (ImSending), the directory's commands (ImDirectoryReplies) and the
+// calls (ImCalls). The hooks the service around it sets are ImHooks'.
+//
 // Main thread, with the backend; the model must outlive the requests it serves.
-class ImModel final {
+class ImModel final : public ImHooks {
 public:
-    static constexpr int kTalkPageSize = 25;
-    static constexpr int kTalkEndedCode = 27012;
+    using Discussion = ImDirectory::Discussion;
+    using Group = ImDirectory::Group;
+
+    static constexpr int kTalkPageSize = ImCalls::kTalkPageSize;
+    static constexpr int kTalkEndedCode = ImCalls::kTalkEndedCode;
+
+    ImModel() = default;
+    // The parts keep references to each other and to the hooks: a model is
+    // never copied, but may be assigned anew (ImPartRef), its routes staying.
+    ImModel(const ImModel&) = delete;
+    ImModel& operator=(ImModel&&) = default;
 
     // The path a command arrives at once installed (the service's IM root + command).
     QString path(const char* command) const { return root_ + QLatin1String(command); }
-    // Whether a request path is one of the messenger's commands ("im/...", "talk/...", "user/...", "dept/...").
+    // Whether a request path is one of the messenger's commands ("im/...", "talk/...", "user/...",
+    // "dept/...").
     bool serves(const QString& requestPath) const
     {
-        return requestPath.startsWith(root_ + QLatin1String("im/")) || requestPath.startsWith(root_ + QLatin1String("talk/"))
-               || requestPath.startsWith(root_ + QLatin1String("user/"))
-               || requestPath.startsWith(root_ + QLatin1String("dept/"));
+        return requestPath.startsWith(root_ + QLatin1String("im/")) ||
+               requestPath.startsWith(root_ + QLatin1String("talk/")) ||
+               requestPath.startsWith(root_ + QLatin1String("user/")) ||
+               requestPath.startsWith(root_ + QLatin1String("dept/"));
     }
 
     // Each member has a list of their own, whatever token asks
@@ -55,27 +82,26 @@ public:
     // its addressees' lists only (a group's: its members but the sender).
     // A call record {"id", "talk_id", "linker", "created"}; the newest last.
     // It is listed again to every member who had deleted its talk.
-    void addTalkRecord(const QJsonObject& record)
-    {
-        talks_.append(record);
-        talkDeletedBy_.remove(record.value(QStringLiteral("talk_id")).toInteger());
-    }
+    void addTalkRecord(const QJsonObject& record) { calls_.addTalkRecord(record); }
     // Opt-in: the member the stored call records belong to (the caller when
     // "is_caller" is 1), unless a record names its own under "owner". Another
     // member is listed only the records of calls they were in, with the other
     // people of the call as its "linker" (also in "talk/getTalkRecordInfo"),
     // and "talk/deleteTalkRecord" removes a record from the requester's list
     // only.
-    void setTalkOwner(const QString& memberId) { talkOwner_ = memberId; }
-    QJsonArray talkRecords() const { return talks_; }
+    void setTalkOwner(const QString& memberId) { calls_.setTalkOwner(memberId); }
+    QJsonArray talkRecords() const { return calls_.talkRecords(); }
     // Removes the records of the talk `talkId` (as "talk/deleteTalkRecord"
     // does without setTalkOwner).
-    void removeTalkRecords(qint64 talkId);
+    void removeTalkRecords(qint64 talkId) { calls_.removeTalkRecords(talkId); }
     // A stored call record as `member` sees it ({} when not in the call),
     // without its "owner"; as it is stored without setTalkOwner.
-    QJsonObject talkSeenBy(const QJsonObject& record, const QString& member) const;
+    QJsonObject talkSeenBy(const QJsonObject& record, const QString& member) const
+    {
+        return calls_.talkSeenBy(record, member);
+    }
     // Sessions still running; closing another answers 27012.
-    void addRunningSession(const QString& sessionId) { sessions_.append(sessionId); }
+    void addRunningSession(const QString& sessionId) { calls_.addRunningSession(sessionId); }
 
     // --- Who may ask. A request names its account by a token the model
     // knows (setMember, memberOfToken) or is refused as the service refuses
@@ -102,9 +128,12 @@ public:
     // row deleted ("im/delRecently") comes back with the conversation's next
     // message.
     // The member's recent conversations of space `qzId`, as "im/im_init" lists them.
-    QJsonArray recentRows(const QString& member, const QString& qzId) const;
+    QJsonArray recentRows(const QString& member, const QString& qzId) const
+    {
+        return conversations_.recentRows(member, qzId);
+    }
     // Counts the stored message `id` unread by `members`.
-    void markUnread(qint64 id, const QStringList& members);
+    void markUnread(qint64 id, const QStringList& members) { messages_.markUnread(id, members); }
 
     // Each command fails (error_code 1, "失败") while set.
     void setFailing(const QString& command, bool failing) { failing_[command] = failing; }
@@ -114,11 +143,14 @@ public:
     // handle's release() (ServiceHost::hold).
     ReplyHold* holdReplies(ServiceHost& backend) const;
     // The id the next discussion group gets.
-    void setNextGroupId(int id) { nextGroupId_ = id; }
+    void setNextGroupId(int id) { directory_.setNextGroupId(id); }
 
     // The session codes "im/im_init" gives a member ("sess-<member>", "sock-<member>").
-    static QString sessionCode(const QString& member) { return QStringLiteral("sess-") + member; }
-    static QString socketCode(const QString& member) { return QStringLiteral("sock-") + member; }
+    static QString sessionCode(const QString& member)
+    {
+        return ImConversations::sessionCode(member);
+    }
+    static QString socketCode(const QString& member) { return ImConversations::socketCode(member); }
 
     void install(ServiceHost& backend);
     // Installs `platform` and this model together. A signed-in client asks
@@ -139,7 +171,7 @@ public:
     // steps both bindings share.
     bool handsOn(const QString& requestPath) const;
 
-    // --- Chat (ImModelChat.cpp): "im/initwin" (its "im_vc" is "vc-" + the
+    // --- Chat (ImConversations): "im/initwin" (its "im_vc" is "vc-" + the
     // dialog id), "im/upnoreadmsg" and "im/getChatMsg" (the page of `num`
     // messages just below `start` when num < 0, the newest `num` above it
     // otherwise; newest first; own messages only with include_self). A
@@ -148,29 +180,35 @@ public:
     void installChat(ServiceHost& backend);
     // Stores a message {"uid", "fid", "ftype", "mtype", "msg", "sendtime", ...}
     // under the next id (ids grow from 100) and returns that id.
-    qint64 addMessage(QJsonObject message);
-    QJsonArray messages() const { return messages_; }
+    qint64 addMessage(QJsonObject message) { return messages_.add(std::move(message)); }
+    QJsonArray messages() const { return messages_.all(); }
     // Stores a message (as addMessage) and counts it unread by its addressees
     // (their rows' "newMsgCount") until each reads it ("im/upnoreadmsg").
     qint64 receiveMessage(const QJsonObject& message);
     // A picture of w x h pixels served at the returned address with the
     // suffixes ".middle.jpg" and ".big.jpg" (installChat first).
-    QString addPicture(ServiceHost& backend, int w, int h);
+    QString addPicture(ServiceHost& backend, int w, int h)
+    {
+        return files_.addPicture(backend, w, h);
+    }
     // The bytes of the short silent MP3 clip addClip() serves.
-    static QByteArray clipBytes();
+    static QByteArray clipBytes() { return ImFiles::clipBytes(); }
     // A short MP3 clip served at the returned address.
-    QString addClip(ServiceHost& backend);
+    QString addClip(ServiceHost& backend) { return files_.addClip(backend); }
     // The socket frame of a new chat message of space `qzId` in `dialogId`,
     // sent at `sentAt` (seconds since the epoch, the message's own time).
     static QString chatFrame(const QString& qzId, const QString& dialogId, const QString& text,
-                             const QString& title, qint64 sentAt);
+                             const QString& title, qint64 sentAt)
+    {
+        return ImSending::chatFrame(qzId, dialogId, text, title, sentAt);
+    }
 
-    // --- Sending and conversation settings (ImModelSend.cpp), installed by
-    // installChat: "im/sendmsg" stores the message under the next id as the
-    // requester's ("access_token" -> member, see setMember) and answers
-    // {"id", "fid", "ftype", "mtype", "time", "content", "vc"}, and pushes
-    // the message's chat frame to every socket (or to its addressees' only,
-    // see addresseesOf).
+    // --- Sending and conversation settings (ImSending, ImConversations),
+    // installed by installChat: "im/sendmsg" stores the message under the
+    // next id as the requester's ("access_token" -> member, see setMember)
+    // and answers {"id", "fid", "ftype", "mtype", "time", "content", "vc"},
+    // and pushes the message's chat frame to every socket (or to its
+    // addressees' only, see addresseesOf).
     // "filesys/uploadFileWithDatabase" keeps the file, serves it (".middle.jpg",
     // ".big.jpg" too) and answers {"fid", "url"}; a message naming that file
     // id carries its address. "im/delMsg" turns the requester's own message
@@ -183,48 +221,45 @@ public:
     // "im/setDiscussionGroup": 0 creates with the requester as creator, an id
     // renames and keeps the members): removing another member is refused
     // unless the creator asks. Static maps: "/staticimage" and "/v3/staticmap".
-    struct Discussion {
-        QString id{};
-        QString name{};
-        QString creator{};
-        QStringList members{};
-    };
     // The member a token's requests act as ("" token: requests without one);
     // unknown tokens act as memberOfToken's answer (none: refused).
-    void setMember(const QString& token, const QString& memberId) { members_[token] = memberId; }
-    // The member of a token issued after the model was laid down (a sign-in's);
-    // "" for a token it does not know.
-    std::function<QString(const QString& token)> memberOfToken;
+    void setMember(const QString& token, const QString& memberId)
+    {
+        access_.setMember(token, memberId);
+    }
     // A colleague's name, as discussion groups list it ("成员" + id when unknown).
-    void addPerson(const QString& memberId, const QString& name) { people_[memberId] = name; }
-    void addDiscussion(const Discussion& group) { discussions_[group.id] = group; }
+    void addPerson(const QString& memberId, const QString& name)
+    {
+        directory_.addPerson(memberId, name);
+    }
+    void addDiscussion(const Discussion& group) { directory_.addDiscussion(group); }
     std::optional<Discussion> discussion(const QString& id) const
     {
-        return discussions_.contains(id) ? std::optional<Discussion>(discussions_.value(id)) : std::nullopt;
+        return directory_.discussion(id);
     }
     // `member`: whose own state.
     bool isPinned(int objType, const QString& objId, const QString& member) const
     {
-        return pinned_.contains(stateKey(objType, objId, member));
+        return conversations_.isPinned(objType, objId, member);
     }
     bool isMuted(int objType, const QString& objId, const QString& member) const
     {
-        return muted_.contains(stateKey(objType, objId, member));
+        return conversations_.isMuted(objType, objId, member);
     }
-    void setPinned(int objType, const QString& objId, bool on, const QString& member);
-    void setMuted(int objType, const QString& objId, bool on, const QString& member);
+    void setPinned(int objType, const QString& objId, bool on, const QString& member)
+    {
+        conversations_.setPinned(objType, objId, on, member);
+    }
+    void setMuted(int objType, const QString& objId, bool on, const QString& member)
+    {
+        conversations_.setMuted(objType, objId, on, member);
+    }
     // The send time stamped on sent messages (0: the current time).
-    void setSendTime(qint64 seconds) { sendTime_ = seconds; }
-    // The members whose sockets (as ServiceHost::nameSender
-    // names them) get a sent message's frame: `kind` "0" one-to-one, "1"
-    // group, "2" discussion, the dialog's id without its prefix, the sender.
-    // The peer of a one-to-one chat gets it as a message from the sender.
-    // Unset, the frame goes to every socket.
-    std::function<QStringList(const QString& kind, const QString& dialog, const QString& sender)> addresseesOf;
+    void setSendTime(qint64 seconds) { sending_.setSendTime(seconds); }
     // The `n`-th request (from 1) of a sending command fails (error_code 1, "失败").
     void failRequest(const QString& command, int n) { failAt_[command].append(n); }
     // The message stored under `id` ({} when none).
-    QJsonObject message(qint64 id) const;
+    QJsonObject message(qint64 id) const { return messages_.message(id); }
     void installSend(ServiceHost& backend);
     // The discussion lists of the messenger's contacts, from the discussions
     // as they are now (not installed by install(): DiscussionModel answers
@@ -235,7 +270,7 @@ public:
     // the space's colleagues give them).
     void installDiscussionLists(ServiceHost& backend);
 
-    // --- Colleagues (ImModelChoosers.cpp), installed by install():
+    // --- Colleagues (ImDirectoryReplies), installed by install():
     // "user/allUserList" lists the colleagues of the request's "qz_id" (IM
     // reply); "user/getUserListInQZ" answers a bare list (no envelope): the
     // colleagues of "qzid" whose name, pinyin, short pinyin or e-mail holds
@@ -243,10 +278,13 @@ public:
     // fails (a refusal, error_code 1) while setFailing names it.
     // A colleague as the service sends one: "member_id", "name", "pinyin",
     // "short_pinyin", "email", "mobile", "avatar", ...; "qz_id" is filled in.
-    void addColleague(const QString& qzId, QJsonObject colleague);
-    QJsonArray colleagues(const QString& qzId) const { return colleagues_.value(qzId); }
+    void addColleague(const QString& qzId, QJsonObject colleague)
+    {
+        directory_.addColleague(qzId, std::move(colleague));
+    }
+    QJsonArray colleagues(const QString& qzId) const { return directory_.colleagues(qzId); }
     void installChoosers(ServiceHost& backend);
-    // --- Groups (ImModelChoosers.cpp), installed by install(). Bare lists on
+    // --- Groups (ImDirectoryReplies), installed by install(). Bare lists on
     // the token entry: "dept/getDeptList" the departments under "parent_id"
     // ({"id", "sub_name", "have_sub": the number of sub-departments as text}),
     // "user/getGroupListInQZ" the teams ({"gid", "group_name", "group_logo"}),
@@ -264,175 +302,98 @@ public:
     // bare list), "user/addFollowGroup" ("name"; answers the new "id"),
     // "user/editFollowGroup" ("gid", "name") and "user/removeFollowGroupMember"
     // ("gid", "mid"), each answering an IM object.
-    struct Group {
-        QString id{};
-        QString name{};
-        QStringList memberIds{};
-        QString parentId{}; // departments: "0" at the top
-        QString logo{};     // teams
-    };
-    void addDepartment(const Group& department) { departments_.append(department); }
-    void addTeam(const Group& team) { teams_.append(team); }
+    void addDepartment(const Group& department) { directory_.addDepartment(department); }
+    void addTeam(const Group& team) { directory_.addTeam(team); }
     // Follow groups are each member's own: `owner` the member whose list it
     // joins; "" the list of every member who has none of their own, which
     // their changes act on (a member without either starts a list of theirs).
     void addFollowGroup(const Group& group, const QString& owner = {})
     {
-        followGroups_[owner].append(group);
+        directory_.addFollowGroup(group, owner);
     }
-    std::optional<Group> followGroup(const QString& id, const QString& owner = {}) const;
+    std::optional<Group> followGroup(const QString& id, const QString& owner = {}) const
+    {
+        return directory_.followGroup(id, owner);
+    }
     // While set, `command` is refused with this description and tip level.
-    void setRefusal(const QString& command, const QString& description, int tipLevel) { refusals_[command] = {description, tipLevel}; }
-    void clearRefusal(const QString& command) { refusals_.remove(command); }
+    void setRefusal(const QString& command, const QString& description, int tipLevel)
+    {
+        directoryReplies_.setRefusal(command, description, tipLevel);
+    }
+    void clearRefusal(const QString& command) { directoryReplies_.clearRefusal(command); }
 
-    // --- Running calls (ImModelCalls.cpp), installed by install():
+    // --- Running calls (ImCalls), installed by install():
     // "talk/talk" and "talk/reDial" start a session "s<n>" (running), whose
     // log "talk/getTalkLog" answers (an unknown session: 27012);
     // "talk/addTalkUsers", "talk/deleteTalkUsers" answer success.
     // setTalkRefusal makes a command answer that code until cleared (0);
     // setTalkData replaces a command's reply data (e.g. without "session_id").
+    // What a start or a change does beyond the messenger: onTalkCommand,
+    // refuseTalkStart (ImHooks).
     void installCalls(ServiceHost& backend);
-    void setTalkLog(const QString& sessionId, const QJsonObject& log) { talkLogs_[sessionId] = log; }
-    void setTalkRefusal(const QString& command, int code) { talkRefusals_[command] = code; }
-    void setTalkData(const QString& command, const QJsonObject& data) { talkData_[command] = data; }
+    void setTalkLog(const QString& sessionId, const QJsonObject& log)
+    {
+        calls_.setTalkLog(sessionId, log);
+    }
+    void setTalkRefusal(const QString& command, int code) { calls_.setTalkRefusal(command, code); }
+    void setTalkData(const QString& command, const QJsonObject& data)
+    {
+        calls_.setTalkData(command, data);
+    }
     // The command's connection closes without an answer while set.
-    void setTalkDropped(const QString& command, bool dropped) { talkDrops_[command] = dropped; }
-    QStringList runningSessions() const { return sessions_; }
-    // Called after each talk command the model accepted: "talk/talk" and
-    // "talk/reDial" with the session they started, "talk/addTalkUsers",
-    // "talk/deleteTalkUsers" and "talk/closeTalk" with the request's session.
-    std::function<void(const QString& command, const QString& session, const RecordedRequest& request)> onTalkCommand;
-    // Asked before "talk/talk" or "talk/reDial" starts a session: a refusal
-    // (its code and description) is the answer instead, and nothing starts.
-    struct TalkRefusal {
-        int code = 0;
-        QString description{};
-    };
-    std::function<std::optional<TalkRefusal>(const QString& command, const RecordedRequest& request)> refuseTalkStart;
+    void setTalkDropped(const QString& command, bool dropped)
+    {
+        calls_.setTalkDropped(command, dropped);
+    }
+    QStringList runningSessions() const { return calls_.runningSessions(); }
 
-    // --- The people the replies name. Asked at each reply, so a person
-    // renamed or with a new picture shows so everywhere at once: {"name",
-    // "avatar"} of a member id ({} for nobody known). A message's sender
-    // ("mh", "avatar"), a one-to-one row's person ("name", "avatar"), a
-    // discussion row's members' pictures ("avatar", a list), the people of a
-    // running call's log and of the call records ("name", "avatar") carry
-    // them. Unset, what is stored is served as it is.
-    std::function<QJsonObject(const QString& memberId)> personOf;
-    // The colleague a telephone number is ("" for none): a call's person
-    // dialled by number is answered as that colleague (member id, name and
-    // picture), in a running call's log and in the call records. Unset,
-    // numbers stay numbers.
-    std::function<QString(const QString& mobile)> memberOfNumber;
+    // --- The people the replies name (personOf, memberOfNumber: ImHooks).
     // `object` with the name (under `nameKey`) and picture of the member it
     // names under `idKey`, as personOf says; as it is for nobody known.
-    QJsonObject withPerson(QJsonObject object, const char* idKey, const char* nameKey) const;
+    QJsonObject withPerson(QJsonObject object, const char* idKey, const char* nameKey) const
+    {
+        return directory_.withPerson(std::move(object), idKey, nameKey);
+    }
     // A call record's or log's "linker" people with their names and pictures.
-    QJsonObject withCallPeople(QJsonObject talk) const;
+    QJsonObject withCallPeople(QJsonObject talk) const
+    {
+        return calls_.withCallPeople(std::move(talk));
+    }
 
 private:
-    ServiceReply reply(const QString& command, const RecordedRequest& request);
+    using Answer =
+        std::function<ServiceReply(const QString& command, const RecordedRequest& request)>;
     // Routes `command` to `answer`, with the service's token check
     // (unless `anyToken`: commands that check their own, or need none) and
     // refusal shape, and the reply delay.
-    void serve(ServiceHost& backend, const char* command, std::function<ServiceReply(const RecordedRequest&)> answer,
-               bool anyToken = false);
+    void serve(ServiceHost& backend, const char* command,
+               std::function<ServiceReply(const RecordedRequest&)> answer, bool anyToken = false);
+    // Routes each of `commands` to `answer`, refused while setFailing names it.
+    void serveFailable(ServiceHost& backend, std::initializer_list<const char*> commands,
+                       const Answer& answer);
     ServiceReply asService(ServiceReply reply) const;
-    static inline const QStringList kSharedCodeSteps{QStringLiteral("user/requestVerifyCode"), QStringLiteral("user/verifyCode"),
-                                                    QStringLiteral("RQUser/requestVerifyCode"), QStringLiteral("RQUser/verifyCode")};
+    static inline const QStringList kSharedCodeSteps{
+        QStringLiteral("user/requestVerifyCode"), QStringLiteral("user/verifyCode"),
+        QStringLiteral("RQUser/requestVerifyCode"), QStringLiteral("RQUser/verifyCode")};
     // The number binding's code steps: the account platform's when installed with it.
     void installCodeSteps(ServiceHost& backend);
-    AccountPlatformModel* platform_ = nullptr;
-    int refusalTipLevel_ = 0;
-    // Whether `member` may read and write the conversation of kind `ftype`
-    // ("0", "1", "2") and id `fid` (a discussion's or a
-    // team's members; a one-to-one chat of company `qzId` with a colleague of it).
-    bool mayUse(qint64 ftype, const QString& fid, const QString& member,
-                const QString& qzId = {}) const;
-    ServiceReply notMember() const;
-    // group id|member: she left the discussion herself and has not yet sent
-    // the notice of it (exitNotice).
-    QSet<QString> exitsToAnnounce_;
-    static QString exitKey(const QString& groupId, const QString& member) { return groupId + u'|' + member; }
-    // Whether the sent message is `member`'s notice of her own leaving:
-    // a system message (mtype 255) of action "tlz_exitMember" naming her.
-    static bool isExitNoticeOf(const RecordedRequest& request, const QString& member);
-    QMap<qint64, QSet<QString>> unreadBy_;   // message id -> the members who have not read it
-    QMap<QString, qint64> deletedRows_;      // member|type/id -> the newest message id when deleted
-    // The addressees of a stored message: a one-to-one chat's peer, a discussion's members but its sender.
-    QStringList addresseesOfMessage(const QJsonObject& message) const;
-    // `person` of a call with the member id of its number's colleague (memberOfNumber).
-    QJsonObject withNumberResolved(QJsonObject person) const;
-    QJsonObject withNumbersResolved(QJsonObject talk) const;
-    // The call records the requester is listed (setTalkOwner), oldest first,
-    // as they see them; every stored record without it.
-    QJsonArray talksOf(const RecordedRequest& request) const;
-    QString talkOwner_;
-    QMap<qint64, QSet<QString>> talkDeletedBy_; // talk id -> the members who deleted its record
-
-    QJsonArray talks_;
-    QStringList sessions_;
-    QMap<QString, bool> failing_;
-    int delayMs_ = 0;
-    int nextGroupId_ = 900;
-    QString root_ = QStringLiteral("/rest/");
-    // Chat (ImModelChat.cpp).
-    ServiceReply chatReply(const QString& command, const RecordedRequest& request);
-    // A conversation row with its people's pictures (personOf).
-    QJsonObject withRowPeople(QJsonObject row) const;
     ServiceReply profileReply(AccountPlatformModel& platform, const RecordedRequest& request) const;
     ServiceReply colleagueProfileReply(const QString& memberId, const QString& qzId) const;
-    QJsonArray messages_;
-    QHash<qint64, qsizetype> messageAt_; // a message's place in messages_, by its id
-    qint64 nextMessageId_ = 100;
-    int nextFile_ = 1;
-    // Sending and settings (ImModelSend.cpp).
-    ServiceReply sendReply(ServiceHost& backend, const QString& command, const RecordedRequest& request);
-    ServiceReply discussionReply(const QString& command, const RecordedRequest& request);
-    QString requester(const RecordedRequest& request) const;
-    QJsonObject memberRecord(const QString& memberId) const;
-    static QString stateKey(int objType, const QString& objId, const QString& member)
-    {
-        return member + u'|' + QString::number(objType) + u'/' + objId;
-    }
-    QMap<QString, QString> members_;
-    QMap<QString, QString> people_;
-    QMap<QString, Discussion> discussions_;
-    QSet<QString> pinned_;
-    QSet<QString> muted_;
-    QMap<qint64, QString> uploads_; // file id -> its address
-    qint64 nextUpload_ = 500;
-    qint64 sendTime_ = 0;
+
+    AccountPlatformModel* platform_ = nullptr;
+    int refusalTipLevel_ = 0;
+    QMap<QString, bool> failing_;
     QMap<QString, QList<int>> failAt_;
-    // Colleagues (ImModelChoosers.cpp).
-    ServiceReply chooserReply(const QString& command, const RecordedRequest& request) const;
-    QMap<QString, QJsonArray> colleagues_;
-    ServiceReply groupReply(const QString& command, const RecordedRequest& request);
-    QList<Group> departments_, teams_;
-    QMap<QString, QList<Group>>
-        followGroups_; // owner member -> groups ("" those of anyone without)
-    // The follow groups `member` reads, and those a change of theirs acts on.
-    const QList<Group>& followGroupsOf(const QString& member) const;
-    QList<Group>& ownFollowGroups(const QString& member);
-    // Where the chat's pictures, clips and uploads are served, each to the
-    // sessions that may see it (with the account platform): its uploader and
-    // the people of a chat that holds it.
-    static constexpr const char* kFilePrefix = "/imfile/";
-    bool fileOpenTo(const QString& path, const RecordedRequest& request) const;
-    ServiceReply fileReply(const QString& path, const RecordedRequest& request,
-                        const ServiceReply& file) const;
-    QMap<QString, QString> uploaders_; // path -> the member who uploaded it
-    // The token of the member's last session ("" for none).
-    QString sessionOfMember(const QString& member) const;
-    // Whether the request's company ("qz_id", or "qzid") is one of the
-    // asker's (with the account platform; a request naming none passes).
-    bool inAskersCompany(const RecordedRequest& request) const;
-    QMap<QString, QPair<QString, int>> refusals_;
     QMap<QString, int> seen_;
-    // Calls (ImModelCalls.cpp).
-    ServiceReply callReply(const QString& command, const RecordedRequest& request);
-    QMap<QString, QJsonObject> talkLogs_;
-    QMap<QString, int> talkRefusals_;
-    QMap<QString, QJsonObject> talkData_;
-    QMap<QString, bool> talkDrops_;
-    int nextSession_ = 1;
+    int delayMs_ = 0;
+    QString root_ = QStringLiteral("/rest/");
+
+    ImDirectory directory_{*this};
+    ImMessageStore messages_;
+    ImAccess access_{*this, directory_};
+    ImFiles files_{access_, messages_};
+    ImConversations conversations_{*this, directory_, messages_, access_};
+    ImSending sending_{*this, directory_, messages_, access_, files_};
+    ImDirectoryReplies directoryReplies_{*this, directory_, access_};
+    ImCalls calls_{*this, directory_, access_};
 };

@@ -479,9 +479,9 @@ TEST_F(BriefingActions, ARefusedDeletionToastsTheServersTextAndOfflineNothing)
 {
     auto* feed = openSeeded();
     ASSERT_NE(feed, nullptr);
-    // The service refuses a briefing the user may not delete.
+    // The service refuses a briefing the user did not write.
     QList<CrmModel::Briefing> all = crm.briefings();
-    all[1].record.insert("CanDel", "0");
+    all[1] = briefingBy(QStringLiteral("b2"), kSalesperson);
     crm.setBriefings(all);
     feed->deleteBrifing(QStringLiteral("b2"), IndexPath(0, rowOf(feed, "b2")));
     ASSERT_TRUE(pumpUntil([&] { return driver.topAlert() != nullptr; }));

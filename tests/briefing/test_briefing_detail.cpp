@@ -48,7 +48,9 @@ QJsonObject person(const QString& id, const QString& name) { return QJsonObject{
 class BriefingDetail : public BriefingAppTest {
 protected:
     // "b1": the manager's, deletable, with a colleague's comment, the
-    // manager's own and a second colleague comment; "b2" a bare one.
+    // manager's own and a second colleague comment; "b2" a bare one the
+    // salesperson wrote and submitted to the manager, which the manager may
+    // read but not delete.
     void seed(bool likes = false)
     {
         me = idOf(kManager);
@@ -66,8 +68,8 @@ protected:
                         {"Content", "好的"}, {"Time", "10:40"}}});
         if (likes)
             first.record.insert("Like", QJsonArray{person(colleague, colleagueName)});
-        CrmModel::Briefing second = briefingBy(QStringLiteral("b2"), kManager);
-        second.record.insert("CanDel", "0");
+        CrmModel::Briefing second = briefingBy(QStringLiteral("b2"), kSalesperson);
+        second.record.insert("ScopeUser", QJsonArray{person(me, meName)});
         second.record.insert("Date", kToday);
         second.record.insert("SumType", "day");
         crm.setBriefings({first, second});
@@ -77,12 +79,23 @@ protected:
     {
         seed(likes);
         feed = openFeed(kManager);
-        if (!feed || !waitForRows(feed, 2))
+        if (!feed || !waitForRows(feed, 1))
             return nullptr;
+        // The manager's own list holds "b1"; "b2" is in those submitted to her.
+        if (id == QLatin1String("b2")) {
+            pump(100);
+            if (!chooseScopeRow(feed->titleButton(), QStringLiteral("提交给我的简报")))
+                return nullptr;
+        }
         int at = -1;
-        for (int i = 0; i < feed->iListArray.size(); ++i)
-            if (feed->iListArray.at(i)->ID() == id)
-                at = i;
+        const auto found = [&] {
+            for (int i = 0; i < feed->iListArray.size(); ++i)
+                if (feed->iListArray.at(i)->ID() == id)
+                    at = i;
+            return at >= 0;
+        };
+        if (!pumpUntil(found))
+            return nullptr;
         feed->didSelectRowAtIndexPath(feed->iTableView(), IndexPath(0, at));
         auto* detail = workTopIs<ZQBriefingDetailViewController>();
         if (detail)

@@ -9,6 +9,7 @@
 #include "ImModel.h"
 #include "ProfileAndNotices.h"
 #include "ServiceProcess.h"
+#include "SignedInOwners.h"
 #include "ui/UIImage.h"
 
 #include <QDateTime>
@@ -37,6 +38,7 @@ protected:
         platform.install(backend);
         crm.setContacts(CrmModel::sampleContacts());
         crm.install(backend);
+        SignedInOwners::install(backend, crm, platform);
         profileAndNotices.install(backend);
         im.installWith(platform, backend);
     }

@@ -124,8 +124,8 @@ TEST_F(ContactList, TheServerSearchSendsTheNameConditionAndSaysSo)
 
 TEST_F(ContactList, AScopeRowSetsTheTitleWithoutItsCountAndLoadsThatScope)
 {
-    crm.setListCounts(CrmModel::Contacts, {QStringLiteral("40"), QStringLiteral("12"), QStringLiteral("8"),
-                                           QStringLiteral("21"), QStringLiteral("5")});
+    listCounts.set(CrmModel::Contacts, {QStringLiteral("40"), QStringLiteral("12"), QStringLiteral("8"),
+                                        QStringLiteral("21"), QStringLiteral("5")});
     auto* list = openContacts();
     ASSERT_NE(list, nullptr);
     ASSERT_TRUE(waitForSections(list, 4));

@@ -7,6 +7,8 @@
 #include "FakeBackend.h"
 #include "ImModel.h"
 #include "ProfileAndNotices.h"
+#include "ScriptedListCounts.h"
+#include "SignedInOwners.h"
 
 #include <QColor>
 #include <QDir>
@@ -39,10 +41,11 @@ protected:
         // The message centre asks for its conversations once signed in, as
         // the member of the session the platform handed out.
         im.installWith(platform, backend);
-        crm.setListCounts(CrmModel::Contacts, {QStringLiteral("40"), QStringLiteral("11"), QStringLiteral("8"),
-                                               QStringLiteral("21"), QStringLiteral("5")});
+        listCounts.set(CrmModel::Contacts, {QStringLiteral("40"), QStringLiteral("11"), QStringLiteral("8"),
+                                            QStringLiteral("21"), QStringLiteral("5")});
         crm.setContacts(CrmModel::sampleContacts());
         crm.install(backend);
+        SignedInOwners::install(backend, crm, platform, listCounts.around());
         profileAndNotices.install(backend);
     }
     DriveRun runScript(const char* name)
@@ -80,6 +83,7 @@ protected:
     FakeBackend backend;
     AccountPlatformModel platform;
     CrmModel crm{platform};
+    ScriptedListCounts listCounts;
     ProfileAndNotices profileAndNotices{platform};
     ImModel im;
     DriveRunner runner{backend};

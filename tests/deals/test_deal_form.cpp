@@ -434,6 +434,7 @@ TEST_F(DealForm, SelectAndSwitchRowsShowPeopleSourceAndImportance)
     deals[1].ownerId.clear();
     deals[1].source = QStringLiteral("0");
     crm.setDeals(deals);
+    leftAlone.insert(deals[1].id);
     signIn(kManager);
     auto* form = openDeal(true);
     ASSERT_NE(form, nullptr);

@@ -141,23 +141,24 @@ TEST_F(DealList, TheFirstPageAsksAllDealsNewestFirstAndTheNextPageCarriesItsTime
 
 TEST_F(DealList, TheMenuRowsSetTheirScopesAndTheShownRowOnlyClosesTheMenu)
 {
-    auto deals = CrmModel::numberedDeals(4);
-    deals[1].scopes = {"1"};
-    deals[2].scopes = {"4"};
-    deals[3].scopes = {"2"};
+    // Every deal of the list of all is on one of the other three.
+    auto deals = CrmModel::numberedDeals(3);
+    deals[0].scopes = {"1"};
+    deals[1].scopes = {"4"};
+    deals[2].scopes = {"2"};
     crm.setDeals(deals);
     auto* list = openDeals();
     ASSERT_NE(list, nullptr);
-    ASSERT_TRUE(waitForRows(list, 4));
+    ASSERT_TRUE(waitForRows(list, 3));
     pump(100);
     struct Case {
         QString row;
         QString scope;
         QString name;
     };
-    const QList<Case> cases = {{"我负责的生意", "1", "生意02"},
-                               {"我参与的生意", "4", "生意03"},
-                               {"我下属的生意", "2", "生意04"},
+    const QList<Case> cases = {{"我负责的生意", "1", "生意01"},
+                               {"我参与的生意", "4", "生意02"},
+                               {"我下属的生意", "2", "生意03"},
                                {"全部生意", "7", "生意01"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.row.toStdString());
@@ -705,6 +706,9 @@ TEST_F(RelatedDeals, FurtherPagesStopAtTheCount)
 TEST_F(RelatedDeals, ACountOfOneOrNoneAllowsNoFurtherPage)
 {
     crm.setDeals(CrmModel::numberedDeals(30));
+    // Signed in first: the sign-in installs its own around the backend's
+    // requests, which would put the scripted count aside.
+    signIn(kManager);
     // Two pages of deals, and a count that says one or none: the service's own.
     ScriptedReplyData scripted;
     scripted.install(backend);

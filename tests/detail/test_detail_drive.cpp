@@ -8,6 +8,7 @@
 #include "ImModel.h"
 #include "ProfileAndNotices.h"
 #include "ScriptedDynamics.h"
+#include "SignedInOwners.h"
 
 #include <QDir>
 #include <QImage>
@@ -106,7 +107,7 @@ protected:
         im.installWith(platform, backend);
         crm.install(backend);
         profileAndNotices.install(backend);
-        dynamics.install(backend);
+        SignedInOwners::install(backend, crm, platform, dynamics.around());
     }
     ScriptedDynamics dynamics;
     // Customer a7's timeline for the row scripts: a colleague's record with

@@ -9,6 +9,8 @@
 #include "ImModel.h"
 #include "ProfileAndNotices.h"
 #include "ScopeOrgChart.h"
+#include "ScriptedListCounts.h"
+#include "SignedInOwners.h"
 
 #include <QDate>
 #include <QJsonDocument>
@@ -41,8 +43,8 @@ protected:
         platform.addUser(manager);
         platform.addMembership(kUser, kCompany);
         im.installWith(platform, backend);
-        crm.setListCounts(CrmModel::Customers, {QStringLiteral("12"), QStringLiteral("5"), QStringLiteral("2"),
-                                                QStringLiteral("4"), QStringLiteral("3")});
+        listCounts.set(CrmModel::Customers, {QStringLiteral("12"), QStringLiteral("5"), QStringLiteral("2"),
+                                             QStringLiteral("4"), QStringLiteral("3")});
         QList<CrmModel::Customer> customers = CrmModel::numberedCustomers(3);
         customers[0].scopes = {QStringLiteral("1")};
         customers[1].scopes = {QStringLiteral("1")};
@@ -59,6 +61,7 @@ protected:
                                            {"HXurl", "https://hx.example.com/h"},
                                            {"TTurl", "https://tt.example.com/t"}});
         crm.install(backend);
+        SignedInOwners::install(backend, crm, platform, listCounts.around());
         profileAndNotices.install(backend);
         analyses.install(backend);
         setScopeOrgChart(crm, platform);
@@ -72,6 +75,7 @@ protected:
     AccountPlatformModel platform;
     ImModel im;
     CrmModel crm{platform};
+    ScriptedListCounts listCounts;
     ProfileAndNotices profileAndNotices{platform};
     CrmAnalysesModel analyses;
     DriveRunner runner{backend};

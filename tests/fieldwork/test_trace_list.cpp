@@ -148,6 +148,9 @@ TEST_F(TraceList, OnlyAFullCountKeepsThePagingAndAPullDownFreesTheFooterAgain)
         {"count 26", 25, 26, false},
         {"count 3 on 25 rows", 25, 3, false},
     };
+    // Signed in first: the sign-in installs its own around the backend's
+    // requests, which would put the scripted count aside.
+    signIn(kManager);
     ScriptedReplyData scripted;
     scripted.install(backend);
     for (const Case& c : cases) {

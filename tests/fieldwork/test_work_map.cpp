@@ -158,8 +158,12 @@ TEST_F(WorkMap, ScopeRowsSendTheirCodesAndTheShownRowOnlyClosesTheMenu)
 
 TEST_F(WorkMap, ADepartmentCountsOnlyOncePickedAndAScopeRowAfterItSendsNoSub)
 {
-    auto customers = customersAround(3);
-    customers[0].deptId = QStringLiteral("11");
+    // The user's three, and one of the colleague "11" below her, whom the
+    // picker hands back.
+    auto customers = customersAround(4);
+    customers[3].scopes = {QStringLiteral("2")};
+    customers[3].ownerId = QStringLiteral("11");
+    customers[3].deptId = QStringLiteral("11");
     crm.setCustomers(customers);
     ZQWorkViewController* map = openWorkMap();
     ASSERT_NE(map, nullptr);

@@ -12,6 +12,7 @@
 #include "ProfileAndNotices.h"
 #include "ScopeOrgChart.h"
 #include "ScriptedReplyData.h"
+#include "SignedInOwners.h"
 #include "UnreadNotices.h"
 #include "WeChatModel.h"
 
@@ -36,7 +37,8 @@ const QString kSummaryPath = QString::fromLatin1(CrmModel::kHomeSummaryPath);
 // The team of the analyses model's tree the manager picks.
 const QString kEastTeam = QStringLiteral("21");
 
-QJsonObject dashboard(const char* target, const char* paid, const char* count, const char* rate, const char* yearPaid)
+QJsonObject dashboard(const char* target, const char* paid, const char* count, const char* rate,
+                      const char* yearPaid)
 {
     const auto t = [](const char* s) { return QString::fromUtf8(s); };
     return CrmModel::homeSummaryJson({{t(target), t(paid), t(count), t(rate)},
@@ -63,22 +65,25 @@ protected:
         platform.addMembership(kManager, QStringLiteral("61"));
         platform.addMembership(kSalesperson, QStringLiteral("61"));
         im.installWith(platform, backend);
-        crm.setHomeSummary(QStringLiteral("1"), dashboard("50000", "32000", "4笔", "64%", "210000"), QString(),
-                           kSalesperson);
+        crm.setHomeSummary(QStringLiteral("1"), dashboard("50000", "32000", "4笔", "64%", "210000"),
+                           QString(), kSalesperson);
         QJsonObject own = dashboard("200000", "120000", "15笔", "60%", "900000");
         own.insert(QStringLiteral("isMaster"), 1);
         crm.setHomeSummary(QStringLiteral("1"), own, QString(), kManager);
-        crm.setHomeSummary(QStringLiteral("1"), dashboard("80000", "51000", "6笔", "63.8%", "400000"), kEastTeam,
+        crm.setHomeSummary(QStringLiteral("1"),
+                           dashboard("80000", "51000", "6笔", "63.8%", "400000"), kEastTeam,
                            kManager);
         crm.setNotices(profileAndNotices.notices);
         crm.install(backend);
+        SignedInOwners::install(backend, crm, platform);
         profileAndNotices.install(backend);
         analyses.install(backend);
         setScopeOrgChart(crm, platform);
     }
     DriveRun runScript(const char* name)
     {
-        return runner.run(DriveRunner::scriptPath(QStringLiteral("home"), QString::fromLatin1(name)));
+        return runner.run(
+            DriveRunner::scriptPath(QStringLiteral("home"), QString::fromLatin1(name)));
     }
     // The manager's home: `records`, written by the manager's people, on the
     // record feed; the 动态 are told from the acts.
@@ -105,7 +110,8 @@ protected:
     }
     static QJsonObject timeOf(const QString& date, const QString& week)
     {
-        return QJsonObject{{"Date", date}, {"Time", date.mid(11)}, {"DetailTime", date}, {"Week", week}};
+        return QJsonObject{
+            {"Date", date}, {"Time", date.mid(11)}, {"DetailTime", date}, {"Week", week}};
     }
     QList<QJsonObject> summaries(const DriveRun& run) const
     {
@@ -131,8 +137,9 @@ TEST_F(HomeDrive, salesperson_dashboard)
         UnreadNotices::add(profileAndNotices.notices, platform.user(kSalesperson).muid, QString::fromLatin1(box),
                            count);
     // The paid figures are counted from the salesperson's payments.
-    const PaidDeals::Laid paid = PaidDeals::figures(QStringLiteral("sp"), platform.user(kSalesperson).muid,
-                                                    {32000, 4}, {88000, 11}, {210000, 27});
+    const PaidDeals::Laid paid =
+        PaidDeals::figures(QStringLiteral("sp"), platform.user(kSalesperson).muid, {32000, 4},
+                           {88000, 11}, {210000, 27});
     crm.setDeals(paid.deals);
     crm.setPayments(paid.payments);
     const DriveRun run = runScript("salesperson_dashboard");
@@ -170,8 +177,10 @@ TEST_F(HomeDrive, restart_shows_cached_dashboard)
     backend.onPost(kSummaryPath, [&answered](const RecordedRequest&) {
         ++answered;
         if (answered == 1)
-            return FakeBackend::crmEnvelope(0, QString(), dashboard("50000", "32000", "4笔", "64%", "210000"));
-        return FakeBackend::crmEnvelope(0, QString(), dashboard("66000", "41000", "5笔", "62.1%", "230000"));
+            return FakeBackend::crmEnvelope(0, QString(),
+                                            dashboard("50000", "32000", "4笔", "64%", "210000"));
+        return FakeBackend::crmEnvelope(0, QString(),
+                                        dashboard("66000", "41000", "5笔", "62.1%", "230000"));
     });
     const DriveRun run = runScript("restart_shows_cached_dashboard");
     ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
@@ -181,19 +190,26 @@ TEST_F(HomeDrive, restart_shows_cached_dashboard)
 TEST_F(HomeDrive, feed_like_comment)
 {
     const QJsonObject zhang{{"ID", "u2"}, {"Name", "张三"}};
-    setManagerFeed(QJsonArray{QJsonObject{{"ID", "f1"}, {"Content", "早上的拜访"}, {"OwnerID", zhang},
+    setManagerFeed(QJsonArray{QJsonObject{{"ID", "f1"},
+                                          {"Content", "早上的拜访"},
+                                          {"OwnerID", zhang},
                                           {"Time", timeOf("2016-03-02 08:00", "星期三")}},
-                              QJsonObject{{"ID", "f2"}, {"Content", "前一天的电话"}, {"OwnerID", zhang},
+                              QJsonObject{{"ID", "f2"},
+                                          {"Content", "前一天的电话"},
+                                          {"OwnerID", zhang},
                                           {"Time", timeOf("2016-03-01 17:30", "星期二")}}});
     recordManagerCreated(QStringLiteral("c2"), QStringLiteral("客户B"));
     const DriveRun run = runScript("feed_like_comment");
     ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
-    const QList<RecordedRequest> likes = run.requestsTo(QString::fromLatin1(CrmModel::kRecordLikePath));
+    const QList<RecordedRequest> likes =
+        run.requestsTo(QString::fromLatin1(CrmModel::kRecordLikePath));
     ASSERT_EQ(likes.size(), 1) << qPrintable(run.report());
     EXPECT_EQ(CrmModel::paramOf(likes.first()), (QJsonObject{{"ID", "f1"}, {"cancel", "0"}}));
-    const QList<RecordedRequest> comments = run.requestsTo(QString::fromLatin1(CrmModel::kRecordCommentPath));
+    const QList<RecordedRequest> comments =
+        run.requestsTo(QString::fromLatin1(CrmModel::kRecordCommentPath));
     ASSERT_EQ(comments.size(), 1) << qPrintable(run.report());
-    EXPECT_EQ(CrmModel::paramOf(comments.first()), (QJsonObject{{"ID", "f1"}, {"content", "收到"}}));
+    EXPECT_EQ(CrmModel::paramOf(comments.first()),
+              (QJsonObject{{"ID", "f1"}, {"content", "收到"}}));
 }
 
 TEST_F(HomeDrive, feed_reply_delete_span)
@@ -201,21 +217,31 @@ TEST_F(HomeDrive, feed_reply_delete_span)
     const QJsonObject zhang{{"ID", "u2"}, {"Name", "张三"}};
     const QJsonObject mine{{"ID", platform.user(kManager).muid}, {"Name", "王经理"}};
     const auto comment = [](const char* id, const QJsonObject& owner, const char* text) {
-        return QJsonObject{{"ID", id}, {"Content", text}, {"Time", "2016-03-02 18:00"}, {"OwnerID", owner}};
+        return QJsonObject{
+            {"ID", id}, {"Content", text}, {"Time", "2016-03-02 18:00"}, {"OwnerID", owner}};
     };
     setManagerFeed(
-        QJsonArray{QJsonObject{{"ID", "f1"}, {"Content", "早上的拜访"}, {"OwnerID", zhang},
+        QJsonArray{QJsonObject{{"ID", "f1"},
+                               {"Content", "早上的拜访"},
+                               {"OwnerID", zhang},
                                {"Time", timeOf("2016-03-02 08:00", "星期三")},
-                               {"Comment", QJsonArray{comment("m1", mine, "我的评论"), comment("m2", zhang, "请跟进报价")}}},
-                   QJsonObject{{"ID", "f2"}, {"Content", "自己的记录"}, {"OwnerID", mine}, {"CanDel", "1"},
+                               {"Comment", QJsonArray{comment("m1", mine, "我的评论"),
+                                                      comment("m2", zhang, "请跟进报价")}}},
+                   QJsonObject{{"ID", "f2"},
+                               {"Content", "自己的记录"},
+                               {"OwnerID", mine},
+                               {"CanDel", "1"},
                                {"Time", timeOf("2016-03-01 17:30", "星期二")}}});
     recordManagerCreated(QStringLiteral("c1"), QStringLiteral("客户A"));
     const DriveRun run = runScript("feed_reply_delete_span");
     ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
-    const QList<RecordedRequest> comments = run.requestsTo(QString::fromLatin1(CrmModel::kRecordCommentPath));
+    const QList<RecordedRequest> comments =
+        run.requestsTo(QString::fromLatin1(CrmModel::kRecordCommentPath));
     ASSERT_EQ(comments.size(), 1) << qPrintable(run.report());
-    EXPECT_EQ(CrmModel::paramOf(comments.first()), (QJsonObject{{"ID", "f1"}, {"content", "明白"}, {"toComment", "m2"}}));
-    const QList<RecordedRequest> deleted = run.requestsTo(QString::fromLatin1(CrmModel::kRecordDeletePath));
+    EXPECT_EQ(CrmModel::paramOf(comments.first()),
+              (QJsonObject{{"ID", "f1"}, {"content", "明白"}, {"toComment", "m2"}}));
+    const QList<RecordedRequest> deleted =
+        run.requestsTo(QString::fromLatin1(CrmModel::kRecordDeletePath));
     ASSERT_EQ(deleted.size(), 1) << qPrintable(run.report());
     EXPECT_EQ(CrmModel::paramOf(deleted.first()), (QJsonObject{{"ID", "f2"}}));
 }
@@ -223,13 +249,18 @@ TEST_F(HomeDrive, feed_reply_delete_span)
 TEST_F(HomeDrive, feed_detail_like_place)
 {
     const QJsonObject zhang{{"ID", "u2"}, {"Name", "张三"}};
-    setManagerFeed(QJsonArray{QJsonObject{{"ID", "f1"}, {"Content", "早上的拜访"}, {"OwnerID", zhang},
+    setManagerFeed(QJsonArray{QJsonObject{{"ID", "f1"},
+                                          {"Content", "早上的拜访"},
+                                          {"OwnerID", zhang},
                                           {"Time", timeOf("2016-03-02 08:00", "星期三")},
-                                          {"Address", "上海市世纪大道1号"}, {"AddrName", "星河大厦"},
-                                          {"Lat", "31.2"}, {"Lng", "121.5"}}});
+                                          {"Address", "上海市世纪大道1号"},
+                                          {"AddrName", "星河大厦"},
+                                          {"Lat", "31.2"},
+                                          {"Lng", "121.5"}}});
     const DriveRun run = runScript("feed_detail_like_place");
     ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
-    const QList<RecordedRequest> likes = run.requestsTo(QString::fromLatin1(CrmModel::kRecordLikePath));
+    const QList<RecordedRequest> likes =
+        run.requestsTo(QString::fromLatin1(CrmModel::kRecordLikePath));
     ASSERT_EQ(likes.size(), 1) << qPrintable(run.report());
     EXPECT_EQ(CrmModel::paramOf(likes.first()), (QJsonObject{{"ID", "f1"}, {"cancel", "0"}}));
 }
@@ -252,7 +283,8 @@ TEST_F(HomeDrive, feed_more_pages)
     setManagerFeed(records);
     const DriveRun run = runScript("feed_more_pages");
     ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
-    const QList<RecordedRequest> pages = run.requestsTo(QString::fromLatin1(CrmModel::kRecordPagePath));
+    const QList<RecordedRequest> pages =
+        run.requestsTo(QString::fromLatin1(CrmModel::kRecordPagePath));
     ASSERT_EQ(pages.size(), 1) << qPrintable(run.report());
     EXPECT_EQ(CrmModel::paramOf(pages.first()),
               (QJsonObject{{"type", "1"}, {"page", "2"}, {"timestamp", "t1"}}));
@@ -265,10 +297,14 @@ TEST_F(HomeDrive, feed_picture_viewer)
     for (int p = 0; p < 2; ++p) {
         const QString path = QStringLiteral("/tiles/home-feed-%1").arg(p);
         backend.on("GET", path, WeChatModel::picture(QColor::fromHsv(40 + p * 140, 90, 220), 64));
-        pictures.append(QJsonObject{{"ImgPath", backend.httpRoot() + path}, {"ThumbPath", backend.httpRoot() + path}});
+        pictures.append(QJsonObject{{"ImgPath", backend.httpRoot() + path},
+                                    {"ThumbPath", backend.httpRoot() + path}});
     }
-    setManagerFeed(QJsonArray{QJsonObject{{"ID", "f1"}, {"Content", "带图的拜访"}, {"OwnerID", zhang},
-                                          {"Time", timeOf("2016-03-02 08:00", "星期三")}, {"File", pictures}}});
+    setManagerFeed(QJsonArray{QJsonObject{{"ID", "f1"},
+                                          {"Content", "带图的拜访"},
+                                          {"OwnerID", zhang},
+                                          {"Time", timeOf("2016-03-02 08:00", "星期三")},
+                                          {"File", pictures}}});
     const DriveRun run = runScript("feed_picture_viewer");
     ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
     // Looking at pictures sends nothing to the CRM service.
@@ -281,10 +317,12 @@ TEST_F(HomeDrive, feed_picture_viewer)
 void payNumberedDealsThisMonth(CrmModel& crm)
 {
     crm.setDeals(CrmModel::numberedDeals(32));
-    QList<CrmModel::Payment> payments =
-        PaidDeals::oneEach(crm.deals().mid(0, 30), PaidDeals::dayInMonth(), [](int n) { return n * 1000 + 200; });
-    payments.append(PaidDeals::payment(QStringLiteral("pay-b31"), QStringLiteral("b31"), 1000, PaidDeals::dayInQuarterOnly()));
-    payments.append(PaidDeals::payment(QStringLiteral("pay-b32"), QStringLiteral("b32"), 1000, PaidDeals::dayInYearOnly()));
+    QList<CrmModel::Payment> payments = PaidDeals::oneEach(
+        crm.deals().mid(0, 30), PaidDeals::dayInMonth(), [](int n) { return n * 1000 + 200; });
+    payments.append(PaidDeals::payment(QStringLiteral("pay-b31"), QStringLiteral("b31"), 1000,
+                                       PaidDeals::dayInQuarterOnly()));
+    payments.append(PaidDeals::payment(QStringLiteral("pay-b32"), QStringLiteral("b32"), 1000,
+                                       PaidDeals::dayInYearOnly()));
     crm.setPayments(payments);
 }
 
@@ -293,7 +331,8 @@ TEST_F(HomeDrive, paid_deals_totals)
     payNumberedDealsThisMonth(crm);
     const DriveRun run = runScript("paid_deals_totals");
     ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
-    const QList<RecordedRequest> pages = run.requestsTo(QString::fromLatin1(CrmModel::kDealListPath));
+    const QList<RecordedRequest> pages =
+        run.requestsTo(QString::fromLatin1(CrmModel::kDealListPath));
     ASSERT_EQ(pages.size(), 2) << qPrintable(run.report());
     const QJsonObject first = CrmModel::paramOf(pages.first());
     EXPECT_EQ(first.value("timeType").toString(), "1");
@@ -304,9 +343,10 @@ TEST_F(HomeDrive, paid_deals_totals)
 TEST_F(HomeDrive, paid_deals_odd_totals)
 {
     payNumberedDealsThisMonth(crm);
-    // Totals no store adds up to, as a service might send them.
+    // Totals no store adds up to, as a service might send them, inside the
+    // around that hands the deals to the user the script signs in.
     ScriptedReplyData scripted;
-    scripted.install(backend);
+    SignedInOwners::install(backend, crm, platform, scripted.around());
     const QString dealList = QString::fromLatin1(CrmModel::kDealListPath);
     scripted.set(dealList, QJsonObject{{"totalAmount", "123456789012345678901234567890"}});
     runner.onSignal(QStringLiteral("not-a-number"),
@@ -321,7 +361,8 @@ TEST_F(HomeDrive, analysis_deals)
 {
     const DriveRun run = runScript("analysis_deals");
     ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
-    const QList<RecordedRequest> asked = run.requestsTo(QString::fromLatin1(CrmAnalysesModel::kDealsPath));
+    const QList<RecordedRequest> asked =
+        run.requestsTo(QString::fromLatin1(CrmAnalysesModel::kDealsPath));
     ASSERT_EQ(asked.size(), 2) << qPrintable(run.report());
     const QJsonObject won = CrmModel::paramOf(asked.last());
     EXPECT_EQ(won.value("stage"), QJsonValue(5));
@@ -342,7 +383,8 @@ TEST_F(HomeDrive, life_cycle_customers)
     crm.setCustomers(customers);
     const DriveRun run = runScript("life_cycle_customers");
     ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
-    const QList<RecordedRequest> asked = run.requestsTo(QString::fromLatin1(CrmModel::kCustomerListPath));
+    const QList<RecordedRequest> asked =
+        run.requestsTo(QString::fromLatin1(CrmModel::kCustomerListPath));
     ASSERT_FALSE(asked.isEmpty());
     const QJsonObject param = CrmModel::paramOf(asked.last());
     EXPECT_EQ(param.value("cycleType").toString(), "5");
@@ -355,7 +397,8 @@ void addCompanies(AccountPlatformModel& platform)
 {
     platform.addCompany(QStringLiteral("62"), QStringLiteral("青禾物流"));
     platform.addCompany(QStringLiteral("63"), QStringLiteral("青禾咨询")).crmOpened = false;
-    platform.addCompany(QStringLiteral("64"), QStringLiteral("远山建材")).adminName = QStringLiteral("刘主管");
+    platform.addCompany(QStringLiteral("64"), QStringLiteral("远山建材")).adminName =
+        QStringLiteral("刘主管");
     platform.addMembership(kSalesperson, QStringLiteral("62"));
     platform.addMembership(kSalesperson, QStringLiteral("63"));
     platform.addApplication(kSalesperson, QStringLiteral("64"));
@@ -366,12 +409,16 @@ TEST_F(HomeDrive, company_panel)
     addCompanies(platform);
     const DriveRun run = runScript("company_panel");
     ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
-    const QList<RecordedRequest> revoked = run.requestsTo(QString::fromLatin1(AccountPlatformModel::kRevokeJoinPath));
+    const QList<RecordedRequest> revoked =
+        run.requestsTo(QString::fromLatin1(AccountPlatformModel::kRevokeJoinPath));
     ASSERT_EQ(revoked.size(), 1) << qPrintable(run.report());
-    EXPECT_EQ(revoked.first().field(QStringLiteral("qzId")).value_or(QString()), QStringLiteral("64"));
-    const QList<RecordedRequest> switched = run.requestsTo(QString::fromLatin1(AccountPlatformModel::kSwitchSpacePath));
+    EXPECT_EQ(revoked.first().field(QStringLiteral("qzId")).value_or(QString()),
+              QStringLiteral("64"));
+    const QList<RecordedRequest> switched =
+        run.requestsTo(QString::fromLatin1(AccountPlatformModel::kSwitchSpacePath));
     ASSERT_EQ(switched.size(), 1) << qPrintable(run.report());
-    EXPECT_EQ(switched.first().field(QStringLiteral("qzid")).value_or(QString()), QStringLiteral("62"));
+    EXPECT_EQ(switched.first().field(QStringLiteral("qzid")).value_or(QString()),
+              QStringLiteral("62"));
     EXPECT_GE(summaries(run).size(), 2);
 }
 

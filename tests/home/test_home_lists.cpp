@@ -82,10 +82,12 @@ protected:
     }
     void installMoreServices() override { analyses.install(backend); }
 
-    // Signs the salesperson in and opens the month's paid figure.
+    // Signs the salesperson in (unless a test did so already) and opens the
+    // month's paid figure.
     ZQHomeBusinessViewController* openPaid()
     {
-        signInHome(kSalesperson);
+        if (!home())
+            signInHome(kSalesperson);
         ZQHomeRecorderSecondTableViewCell* cell = targetCell();
         if (!cell || !driver.tap(ResourceRegistry::control<UIButton>(cell->h_scrollView(), 11)))
             return nullptr;
@@ -240,6 +242,9 @@ TEST_F(HomeLists, PagingFollowsTheRepliesCountAndTheTotalsAreShownAsSent)
     // 30 deals: the first page always holds 25 rows, whatever its count says.
     // Counts and totals that disagree with the rows are the service's own.
     const QList<Case> cases{{QStringLiteral("25"), true}, {QStringLiteral("24"), false}, {QStringLiteral("26"), true}};
+    // Signed in first: the sign-in installs its own around the backend's
+    // requests, which would put the scripted replies aside.
+    signInHome(kSalesperson);
     ScriptedReplyData scripted;
     scripted.install(backend);
     const auto answer = [&](const QJsonValue& count) {
@@ -271,6 +276,9 @@ TEST_F(HomeLists, ASevenDigitTotalReadsWholeAndOnlyTheFirstPageSetsTheTotals)
     QList<CrmModel::Payment> payments = crm.payments();
     payments.append(PaidDeals::payment(QStringLiteral("pay-large"), QStringLiteral("b01"), 1460300, PaidDeals::dayInMonth()));
     crm.setPayments(payments);
+    // Signed in first: the sign-in installs its own around the backend's
+    // requests, which would put the scripted totals aside.
+    signInHome(kSalesperson);
     ScriptedReplyData scripted;
     scripted.install(backend);
     ZQHomeBusinessViewController* list = openPaid();
@@ -304,6 +312,9 @@ TEST_F(HomeLists, AHugeTotalShowsGroupedAndANonNumericOneAsSent)
          QStringLiteral("暂无统计（系统维护中）"), "home-paid-deals-total-not-a-number.png"},
     };
     ZQHomeBusinessViewController* list = nullptr;
+    // Signed in first: the sign-in installs its own around the backend's
+    // requests, which would put the scripted totals aside.
+    signInHome(kSalesperson);
     // Totals no store adds up to, as a service might send them.
     ScriptedReplyData scripted;
     scripted.install(backend);

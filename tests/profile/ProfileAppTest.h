@@ -33,11 +33,12 @@ protected:
     // Taps the "me" tab and waits for its profile.
     ZQProfileViewController* openMeTab();
     // The screen registered as `name`, made for pushing on the "me" tab, the
-    // salesperson signed in (once) and the tab shown; null when any fails.
+    // salesperson signed in (once, unless the test signed someone in) and the
+    // tab shown; null when any fails.
     template <typename T>
     T* makeForMeTab(const char* name)
     {
-        if (!signedInOnce_) {
+        if (!signedInOnce_ && !mainScreen()) {
             signInProfile();
             signedInOnce_ = true;
         }

@@ -99,6 +99,14 @@ protected:
             crm.setActivityRecord(each);
     }
     ScriptedDynamics scripted;
+    // The salesperson heads a team with 李四 in it, so she reads his feed.
+    void leadColleague()
+    {
+        platform.user(kSalesperson).isMaster = true;
+        crm.setUserDepartment(kSalesperson, QStringLiteral("team-of-salesperson"));
+        crm.setColleagues(crm.colleagues() +
+                          QList<CrmModel::Colleague>{{.id = kColleague, .deptId = QStringLiteral("team-of-salesperson")}});
+    }
 
     Screen* open(qint64 dataType, const QString& user = {}, const QString& title = QStringLiteral("我的记录"),
                  bool waitForPage = true)
@@ -222,12 +230,22 @@ TEST_F(PersonalFeed, RecordsShowByDayTheLaterFirstWithTheirHeaders)
     EXPECT_TRUE(r1->posterReplies() && r1->posterReplies()->isEmpty());
     EXPECT_TRUE(r1->posterFavour() && r1->posterFavour()->isEmpty());
     EXPECT_EQ(r1->location(), QStringLiteral(""));
-    // Only the deletable record shows its delete button.
+    // The user's own records are the user's to delete.
     EXPECT_FALSE(cellOf(screen, QStringLiteral("r3"))->delButton()->isHidden());
-    EXPECT_TRUE(cellOf(screen, QStringLiteral("r1"))->delButton()->isHidden());
+    EXPECT_FALSE(cellOf(screen, QStringLiteral("r1"))->delButton()->isHidden());
     screen->tableView()->setContentOffset(QPointF(0, 0));
     pump(50);
     ScreenDriver::screenshot(QStringLiteral("personal-feed-records.png"));
+}
+
+TEST_F(PersonalFeed, AColleaguesRecordShowsNoDeleteButton)
+{
+    leadColleague();
+    Screen* screen = open(0, kColleague, QStringLiteral("李四的记录"));
+    ASSERT_NE(screen, nullptr);
+    ASSERT_EQ(screen->feed().tableDataSource.size(), 1);
+    ASSERT_NE(cellOf(screen, QStringLiteral("l1")), nullptr);
+    EXPECT_TRUE(cellOf(screen, QStringLiteral("l1"))->delButton()->isHidden());
 }
 
 TEST_F(PersonalFeed, PagesCarryTheLastTimestampAndAnOvertakenPageIsDropped)
@@ -509,7 +527,10 @@ TEST_F(PersonalFeed, AColleaguesTitleNameOpensTheirTitles)
                                     QJsonObject{{QStringLiteral("ID"), kColleague},
                                                 {QStringLiteral("Name"), QStringLiteral("月豪卖")},
                                                 {QStringLiteral("ObjType"), QStringLiteral("41")}}}}};
-    // A title won: a dynamic the model's acts never make.
+    // A title won: a dynamic the model's acts never make. Signed in first:
+    // the sign-in installs its own around the backend's requests, which
+    // would put the scripted dynamics aside.
+    signInProfile();
     scripted.setPerson(kColleague, QJsonArray{dynamic});
     scripted.install(backend);
     Screen* screen = open(1, kColleague, QStringLiteral("李四的动态"));

@@ -134,9 +134,18 @@ protected:
 
     // Pushes the screen as a list does (with the row's view model and
     // `fromType`), or as a notice does (with the record id only).
+    // The record as the service keeps it: one the user may delete is the
+    // user's own, since only its author deletes a record.
+    QJsonObject keptRecord(const Shape& shape) const
+    {
+        QJsonObject record = recordJson(shape);
+        if (shape.canDel)
+            record.insert(QStringLiteral("OwnerID"), person(me_, QStringLiteral("王经理")));
+        return record;
+    }
     ZQRecordDetailController* openDetail(const Shape& shape, unsigned fromType = 1, bool byId = false)
     {
-        crm.setActivityRecord(recordJson(shape));
+        crm.setActivityRecord(keptRecord(shape));
         auto* screen = new ZQRecordDetailController;
         if (byId) {
             screen->recordID = kRecord;
@@ -288,7 +297,7 @@ TEST_F(RecordDetailTest, OpenedWithAnIdItWaitsForTheRecordUnderTheLoadingPanel)
     Shape shape;
     shape.comments = {comment(QStringLiteral("c1"), person(QStringLiteral("U-5"), QStringLiteral("李雷")),
                               QStringLiteral("收到"))};
-    crm.setActivityRecord(recordJson(shape));
+    crm.setActivityRecord(keptRecord(shape));
     // The log keeps the panel, however busy the machine.
     ToastLog panels;
     auto* screen = new ZQRecordDetailController;

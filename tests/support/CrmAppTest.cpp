@@ -1,5 +1,6 @@
 #include "CrmAppTest.h"
 
+#include "SignedInOwners.h"
 #include "composition/ZQMainViewController.h"
 #include "crm/ZQCrmViewController.h"
 #include "im/client/ImHttpClient.h"
@@ -39,18 +40,20 @@ void CrmAppTest::SetUp()
     platform.addUser(kSalesperson, kPassword, QStringLiteral("赵销售"));
     platform.addMembership(kManager, kCompany);
     platform.addMembership(kSalesperson, kCompany);
-    crm.setListCounts(CrmModel::Customers, {QStringLiteral("12"), QStringLiteral("5"), QStringLiteral("2"),
-                                            QStringLiteral("4"), QStringLiteral("3")});
-    crm.setListCounts(CrmModel::Deals, {QStringLiteral("30"), QStringLiteral("9"), QStringLiteral("6"),
-                                        QStringLiteral("15"), QStringLiteral("7")});
-    crm.setListCounts(CrmModel::Contacts, {QStringLiteral("40"), QStringLiteral("11"), QStringLiteral("8"),
-                                           QStringLiteral("21"), QStringLiteral("5")});
+    listCounts.set(CrmModel::Customers, {QStringLiteral("12"), QStringLiteral("5"), QStringLiteral("2"),
+                                         QStringLiteral("4"), QStringLiteral("3")});
+    listCounts.set(CrmModel::Deals, {QStringLiteral("30"), QStringLiteral("9"), QStringLiteral("6"),
+                                     QStringLiteral("15"), QStringLiteral("7")});
+    listCounts.set(CrmModel::Contacts, {QStringLiteral("40"), QStringLiteral("11"), QStringLiteral("8"),
+                                        QStringLiteral("21"), QStringLiteral("5")});
 }
 
 void CrmAppTest::signIn(const QString& phone)
 {
+    SignedInOwners::place(crm, platform, phone, leftAlone);
     platform.install(backend);
     crm.install(backend);
+    SignedInOwners::install(backend, crm, platform, listCounts.around(), &leftAlone);
     installMoreServices();
     restart();
     ASSERT_TRUE(pumpUntil([this] { return driver.findByText(QStringLiteral("登录")) != nullptr; }));

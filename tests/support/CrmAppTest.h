@@ -2,9 +2,11 @@
 
 #include "AccountPlatformModel.h"
 #include "CrmModel.h"
+#include "ScriptedListCounts.h"
 #include "WholeAppTest.h"
 
 #include <QPointer>
+#include <QSet>
 #include <QString>
 
 class UINavigationController;
@@ -53,4 +55,8 @@ protected:
 
     AccountPlatformModel platform;
     CrmModel crm{platform};
+    // The scope menus' numbers, scripted around the model.
+    ScriptedListCounts listCounts;
+    // The IDs of objects the sign-in leaves as the test laid them down.
+    QSet<QString> leftAlone;
 };

@@ -7,6 +7,8 @@
 #include "FakeBackend.h"
 #include "ImModel.h"
 #include "ProfileAndNotices.h"
+#include "ScriptedListCounts.h"
+#include "SignedInOwners.h"
 
 #include <QString>
 #include <utility>
@@ -43,11 +45,12 @@ protected:
         platform.addMembership(kManager, kCompany);
         platform.addMembership(kSalesperson, kCompany);
         im.installWith(platform, backend);
-        crm.setListCounts(CrmModel::Customers, {QStringLiteral("12"), QStringLiteral("5"), QStringLiteral("2"),
-                                                QStringLiteral("4"), QStringLiteral("3")});
-        crm.setListCounts(CrmModel::Deals, {QStringLiteral("30"), QStringLiteral("9"), QStringLiteral("6"),
-                                            QStringLiteral("15"), QStringLiteral("7")});
+        listCounts.set(CrmModel::Customers, {QStringLiteral("12"), QStringLiteral("5"), QStringLiteral("2"),
+                                             QStringLiteral("4"), QStringLiteral("3")});
+        listCounts.set(CrmModel::Deals, {QStringLiteral("30"), QStringLiteral("9"), QStringLiteral("6"),
+                                         QStringLiteral("15"), QStringLiteral("7")});
         crm.install(backend);
+        SignedInOwners::install(backend, crm, platform, listCounts.around());
         profileAndNotices.install(backend);
     }
     DriveRun runScript(const char* name)
@@ -72,6 +75,8 @@ protected:
     AccountPlatformModel platform;
     ImModel im;
     CrmModel crm{platform};
+    // The scope menus' numbers, scripted around the model.
+    ScriptedListCounts listCounts;
     ProfileAndNotices profileAndNotices{platform};
     DriveRunner runner{backend};
 

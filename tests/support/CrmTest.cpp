@@ -101,6 +101,11 @@ void CrmTest::resetState()
     state().resetFor = currentTest();
 }
 
+void CrmTest::testEnded()
+{
+    state().resetFor = nullptr;
+}
+
 QString CrmTest::dataFolder()
 {
     return state().dataFolder ? state().dataFolder->path() : QString();

@@ -21,6 +21,9 @@ public:
     static void resetForCurrentTest();
     // Resets now, unconditionally (a test that wants a second fresh start).
     static void resetState();
+    // The running test has ended: its next run (a repeated run of the same
+    // test too) starts from a fresh state again.
+    static void testEnded();
 
     // The data folder of the running test.
     static QString dataFolder();

@@ -20,12 +20,13 @@ class ScriptedDynamics {
 public:
     // Runs the requests of `backend` through the rows set (ServiceHost::setAround);
     // this object outlives the backend's requests.
-    void install(ServiceHost& backend)
+    void install(ServiceHost& backend) { backend.setAround(around()); }
+    // The same, for a test that runs it inside an around of its own.
+    ServiceHost::Around around()
     {
-        backend.setAround(
-            [this](const RecordedRequest& request, const ServiceHost::Handler& handler) {
-                return answer(request, handler(request));
-            });
+        return [this](const RecordedRequest& request, const ServiceHost::Handler& handler) {
+            return answer(request, handler(request));
+        };
     }
     void set(int kind, const QString& id, const QJsonArray& rows)
     {

@@ -22,12 +22,14 @@ public:
     // Runs the requests of `backend` through what is set
     // (ServiceHost::setAround), from now on; what is set is shared with the
     // backend's handler, so it stays valid however long the backend lives.
-    void install(ServiceHost& backend)
+    void install(ServiceHost& backend) { backend.setAround(around()); }
+    // The same, for a test that runs it inside an around of its own (a
+    // drive's sign-in, which places the fixtures' objects first).
+    ServiceHost::Around around() const
     {
-        backend.setAround([scripts = scripts_](const RecordedRequest& request,
-                                               const ServiceHost::Handler& handler) {
+        return [scripts = scripts_](const RecordedRequest& request, const ServiceHost::Handler& handler) {
             return answer(*scripts, request, handler(request));
-        });
+        };
     }
     // From now on the replies to `path` carry `members` in place of the
     // model's, and none of `leftOut`.

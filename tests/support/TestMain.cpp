@@ -26,6 +26,7 @@ namespace {
 // from CrmTest start fresh, and fixture members see the test's own state.
 class ResetListener final : public ::testing::EmptyTestEventListener {
     void OnTestStart(const ::testing::TestInfo&) override { CrmTest::resetForCurrentTest(); }
+    void OnTestEnd(const ::testing::TestInfo&) override { CrmTest::testEnded(); }
 };
 
 void setChromiumFlags()
