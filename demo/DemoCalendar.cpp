@@ -117,6 +117,15 @@ QDateTime DemoCalendar::laidDownTime(const QDateTime& when) const
     return notAheadOf(when, laidDownMoment());
 }
 
+QDateTime DemoCalendar::visitTime(int daysAgo, const QTime& clock) const
+{
+    const QDateTime placed = dataSetTime(daysAgo, clock);
+    QDate day = placed.date();
+    while (day != dataSetToday_ && day.dayOfWeek() > 5)
+        day = day.addDays(-1);
+    return QDateTime(day, placed.time());
+}
+
 qint64 DemoCalendar::messageTime(qint64 ago) const
 {
     // Counted back from the last working moment the laid-down moment has

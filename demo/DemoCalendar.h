@@ -53,6 +53,14 @@ public:
         return laidDownTime(QDateTime(dataSetToday_.addDays(-daysAgo), clock));
     }
 
+    // When a check-in of the data set `daysAgo` days before its today at
+    // `clock` took place: placed as dataSetTime() places it, and on the
+    // working day before when that falls on a Saturday or Sunday, at its
+    // clock time. The company's people visit customers on working days;
+    // the data set's today counts as one, whatever its day, since its
+    // records and reports tell that day's visits.
+    QDateTime visitTime(int daysAgo, const QTime& clock) const;
+
     // The first day of the briefing period of `kind` ("day", "week",
     // "month", "year") `ago` periods before the one holding `day`.
     static QDate periodStart(const QString& kind, int ago, const QDate& day);

@@ -19,7 +19,9 @@
 #include "ServiceHost.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QJsonObject>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -108,6 +110,10 @@ private:
     void fillFieldwork();
     void fillProfile(ServiceHost& backend); // profile.json (DemoDataSetProfile.cpp)
     void fillColleagueTraces();
+    // A check-in's "Time" as the service lists it (DemoDataSetFieldwork.cpp).
+    static QJsonObject checkInTime(const QDateTime& when);
+    // Check-ins newest first, as the service lists them.
+    static void sortNewestFirst(QList<QJsonObject>& traces);
     // The payments of payments.json (DemoDataSetPayments.cpp).
     void fillPayments();
     void fillContactHeads();

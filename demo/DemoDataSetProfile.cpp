@@ -9,7 +9,6 @@
 
 #include <QDateTime>
 #include <QJsonArray>
-#include <QLocale>
 
 #include <algorithm>
 #include <functional>
@@ -200,7 +199,6 @@ void DemoDataSet::fillColleagueTraces()
         }
         return found;
     };
-    const QLocale chinese(QLocale::Chinese, QLocale::China);
     constexpr int kDays = 6;
     constexpr int kYear = 355;
     const QJsonArray colleagues = files_.company().value(QStringLiteral("colleagues")).toArray();
@@ -228,9 +226,13 @@ void DemoDataSet::fillColleagueTraces()
         // over the year before, each at a customer the company had by then.
         for (int day = 0; day < kYear;
              day += day < kDays - 1 ? 1 : 3 + (DemoCalendar::colleagueVisitClock(n, day).minute() % 6)) {
-            const QDate on = calendar_.today().addDays(-day);
-            if (day >= kDays && on.dayOfWeek() > 5)
+            if (day >= kDays && calendar_.today().addDays(-day).dayOfWeek() > 5)
                 continue;
+            // A morning visit, each person at a time of their own, on a
+            // working day: one the data set would date on a weekend is the
+            // Friday's before.
+            const QDateTime when = calendar_.visitTime(day, DemoCalendar::colleagueVisitClock(n, day));
+            const QDate on = when.date();
             // Before their own customers came, at the company's of that day.
             const auto madeBy = [&on](QList<QJsonObject> found) {
                 found.removeIf([&on](const QJsonObject& c) {
@@ -247,17 +249,15 @@ void DemoDataSet::fillColleagueTraces()
             if (known.isEmpty())
                 continue;
             const QJsonObject place = known.at((n + day) % known.size());
-            // A morning visit, each person at a time of their own.
-            const QDateTime when = calendar_.dataSetTime(day, DemoCalendar::colleagueVisitClock(n, day));
             traces.append(QJsonObject{{"ID", QStringLiteral("t%1-%2").arg(id).arg(day)},
                                       {"AddrName", text(place, "name")},
                                       {"Address", text(place, "address")},
                                       {"AccountID", text(place, "id")},
                                       {"CanDel", 0},
-                                      {"Time", QJsonObject{{"Date", when.toString(QStringLiteral("yyyy-MM-dd HH:mm:00"))},
-                                                           {"Time", when.toString(QStringLiteral("HH:mm"))},
-                                                           {"Week", chinese.dayName(when.date().dayOfWeek())}}}});
+                                      {"Time", checkInTime(when)}});
         }
+        // A visit moved off a weekend goes among the Friday's.
+        sortNewestFirst(traces);
         crm_.setTraces(id, traces);
         // The second account's own list is its person's.
         const QJsonObject second = files_.company().value(QStringLiteral("unboundAccount")).toObject();

@@ -405,9 +405,13 @@ void DemoHome::loadActs(ServiceHost& backend)
         else if (!openStageName(d.stage).isEmpty())
             act(timeOf(d.modifiedTime), d.ownerId, CrmModel::kStage, CrmModel::Deals, d.id, d.name, d.stage);
     }
-    // The payments received until the data set's day (a later one is a plan).
+    // The payments received by the laid-down moment, each registered on its
+    // own day (at its morning, as a day alone reads). One whose morning the
+    // moment has not reached is still a plan, due that day, with nothing
+    // registered yet: moving its act to a day before would date the act
+    // apart from the payment it records.
     for (const CrmModel::Payment& p : crm_.payments())
-        if (const QDateTime when = timeOf(p.paymentTime); when.isValid() && when.date() <= calendar_.today())
+        if (const QDateTime when = timeOf(p.paymentTime); when.isValid() && when <= calendar_.laidDownMoment())
             act(when, p.ownerId, CrmModel::kPaid, CrmModel::Deals, p.dealId, dealNames.value(p.dealId));
     // The records, each once: the data set's and those on the detail screens.
     QList<QJsonObject> records = storedRecords();

@@ -60,18 +60,26 @@ QString paramText(const RecordedRequest& request, const char* key)
     return CrmModel::paramOf(request).value(QString::fromLatin1(key)).toString();
 }
 
-// `count` dynamics of `date`, each naming a colleague and a deal.
-// `count` acts of u1 on the object, a minute apart, the newest at 09:00 of
-// `day`: the object's 动态 as the model tells them, newest first.
+// `count` acts of the colleague u1 (孙销售, who writes the records too) on
+// the object, a minute apart, the newest at 09:00 of `day`: the object's
+// 动态 as the model tells them, newest first, each naming her and the object.
 void recordActsOn(CrmModel& crm, int kind, const QString& id, int count, const QDate& day = QDate(2016, 3, 9))
 {
+    QList<CrmModel::Colleague> colleagues = crm.colleagues();
+    if (std::none_of(colleagues.cbegin(), colleagues.cend(), [](const CrmModel::Colleague& c) { return c.id == QLatin1String("u1"); })) {
+        colleagues.append({.id = QStringLiteral("u1"), .name = QStringLiteral("孙销售")});
+        crm.setColleagues(colleagues);
+    }
+    const QString name = kind == CrmModel::Deals      ? QStringLiteral("云帆办公采购")
+                         : kind == CrmModel::Contacts ? QStringLiteral("王经理")
+                                                      : QStringLiteral("云帆科技");
     for (int i = count - 1; i >= 0; --i)
         crm.recordAct(CrmModel::Act{.when = QDateTime(day, QTime(9, 0)).addSecs(-60 * i),
                                     .by = QStringLiteral("u1"),
                                     .kind = QLatin1String(i % 2 ? CrmModel::kEdited : CrmModel::kCreated),
                                     .objectKind = kind,
                                     .objectId = id,
-                                    .objectName = QStringLiteral("对象%1").arg(i)});
+                                    .objectName = name});
 }
 
 QJsonArray recordsOn(int count, const QString& date = QStringLiteral("2016-03-07"))
