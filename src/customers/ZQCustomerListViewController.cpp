@@ -294,9 +294,19 @@ void ZQCustomerListViewController::chooseDepartmentScope() { pickDepartmentScope
 
 void ZQCustomerListViewController::refreshData()
 {
-    if (UITableView* table = tableView())
-        if (RefreshHeader* header = table->refreshHeader())
-            header->beginRefreshing();
+    // Whatever calls for page 1 (a saved customer, a tap on the top) wants it
+    // as it is from now. A page 1 still on its way was asked before: it is
+    // dropped, so that neither its rows nor its end (which would end this
+    // refresh before it asks) take the place of the one asked now.
+    ++scopeGeneration_;
+    if (UITableView* table = tableView()) {
+        if (RefreshHeader* header = table->refreshHeader()) {
+            if (header->isRefreshing())
+                headerRefreshing();
+            else
+                header->beginRefreshing();
+        }
+    }
 }
 
 void ZQCustomerListViewController::scrollViewDidScrollToTop(UIScrollView*) { refreshData(); }

@@ -458,6 +458,27 @@ TEST_F(CustomerList, ACreatedCustomerComesFirstThenTheSavedNoticeReloadsPageOne)
     ASSERT_TRUE(waitForRows(list, 3));
 }
 
+// A customer saved while page 1 is on its way: that page was asked before
+// the save, so the list asks again and shows the saved customer.
+TEST_F(CustomerList, ASaveNoticeWhilePageOneIsOnItsWayAsksAgainAndShowsTheSavedCustomer)
+{
+    crm.setCustomers(CrmModel::numberedCustomers(3));
+    auto* list = openCustomers();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(waitForRows(list, 3));
+    pump(100);
+    FakeHold* answers = backend.hold(kList);
+    NotificationCenter::defaultCenter().post(QStringLiteral("changeCustomerVC"));
+    ASSERT_TRUE(answers->waitHeld(1));
+
+    crm.setCustomers(CrmModel::numberedCustomers(4));
+    NotificationCenter::defaultCenter().post(QStringLiteral("changeCustomerVC"));
+    ASSERT_TRUE(answers->waitHeld(2));
+    answers->release();
+    ASSERT_TRUE(waitForRows(list, 4));
+    EXPECT_EQ(shownNames(list).value(3), QStringLiteral("客户04"));
+}
+
 TEST_F(CustomerList, TheMapAsksForEveryCustomerOnceAndPinsOnlyNumericCoordinates)
 {
     auto customers = CrmModel::numberedCustomers(4);
