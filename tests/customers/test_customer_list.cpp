@@ -488,22 +488,29 @@ TEST_F(CustomerList, TheMapAsksForEveryCustomerOnceAndPinsOnlyNumericCoordinates
     auto* list = openCustomers();
     ASSERT_NE(list, nullptr);
     ASSERT_TRUE(waitForRows(list, 4));
-    const int before = int(listRequests().size());
+    // The list's opening may still have a page 1 on its way (it can ask twice),
+    // so the map's request is told apart by asking for every customer.
+    const auto mapRequests = [&] {
+        QList<QJsonObject> found;
+        for (const RecordedRequest& request : listRequests())
+            if (paramOf(request).value(QStringLiteral("rowsPerPage")) == QStringLiteral("-1"))
+                found.append(paramOf(request));
+        return found;
+    };
     ASSERT_TRUE(driver.tap(qobject_cast<UIView*>(list->tableView()->tableHeaderView())));
     ASSERT_TRUE(list->isMapModel);
-    const std::optional<RecordedRequest> mapAsked = backend.waitForRequest(kList, EventPump::kBoundMs, before + 1);
-    ASSERT_TRUE(mapAsked);
-    const QJsonObject param = paramOf(*mapAsked);
-    EXPECT_EQ(param, (QJsonObject{{"page", "1"}, {"rowsPerPage", "-1"}, {"scope", "7"}}));
+    ASSERT_TRUE(pumpUntil([&] { return !mapRequests().isEmpty(); }));
+    EXPECT_EQ(mapRequests(), (QList<QJsonObject>{{{"page", "1"}, {"rowsPerPage", "-1"}, {"scope", "7"}}}));
     ASSERT_TRUE(pumpUntil([&] { return list->annotationArray.size() == 2; }));
     EXPECT_EQ(list->mapView()->annotations().size(), 2);
     EXPECT_TRUE(list->tableView()->refreshFooter()->isNoMoreData());
 
     // Back to the list and to the map again: nothing more is asked.
+    const int asked = int(listRequests().size());
     list->showCustomerInMap();
     list->showCustomerInMap();
     pump(100);
-    EXPECT_EQ(int(listRequests().size()), before + 1);
+    EXPECT_EQ(int(listRequests().size()), asked);
 }
 
 TEST_F(CustomerList, FixesMovePinOnlyUntilUsedAndTheCalloutOpensNearbyPlacesOfThisMapOnly)
