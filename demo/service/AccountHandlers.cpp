@@ -24,6 +24,14 @@ bool sameId(const QString& a, const QString& b)
     return okA && okB && x == y;
 }
 
+// The device a login or a protection change names.
+AccountStore::Device deviceOf(const RecordedRequest& request)
+{
+    return {AccountEnvelope::field(request, "device_id"),
+            AccountEnvelope::field(request, "device_name"),
+            AccountEnvelope::field(request, "device_model")};
+}
+
 } // namespace
 
 std::optional<AccountHandlers::Reply> AccountHandlers::tokenUser(const RecordedRequest& request,
@@ -93,8 +101,7 @@ AccountHandlers::Reply AccountHandlers::loginWithDevice(const RecordedRequest& r
     if (auto refusal = checkPassword(request, &phone))
         return *refusal;
     AccountStore::Account& account = accounts_.account(phone);
-    const AccountStore::Device device{field(request, "device_id"), field(request, "device_name"),
-                                      field(request, "device_model")};
+    const AccountStore::Device device = deviceOf(request);
     account.lastDevice = device;
     const bool pending = account.user.protection && !account.knownDevices.contains(device.id);
     // Without protection every device the user logs in from becomes known.
@@ -365,8 +372,7 @@ AccountHandlers::Reply AccountHandlers::openOrCloseProtection(const RecordedRequ
     if (auto refusal = tokenUser(request, &phone))
         return *refusal;
     AccountStore::Account& account = accounts_.account(phone);
-    const AccountStore::Device device{field(request, "device_id"), field(request, "device_name"),
-                                      field(request, "device_model")};
+    const AccountStore::Device device = deviceOf(request);
     account.lastDevice = device;
     const QString type = field(request, "type");
     if (type == QLatin1String("1")) {
@@ -425,8 +431,7 @@ AccountHandlers::Reply AccountHandlers::verifyProtectionCode(const RecordedReque
     AccountStore::Account& account = accounts_.account(phone);
     if (auto refusal = codes_.checkCode(account.user.mobile, NewDevice, field(request, "code")))
         return *refusal;
-    const AccountStore::Device device{field(request, "device_id"), field(request, "device_name"),
-                                      field(request, "device_model")};
+    const AccountStore::Device device = deviceOf(request);
     account.lastDevice = device;
     account.knownDevices.insert(device.id);
     sessions_.confirm(field(request, "access_token"));

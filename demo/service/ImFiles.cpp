@@ -15,6 +15,15 @@
 
 namespace {
 
+QByteArray pngOf(const QImage& image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
 QByteArray pictureBytes(int w, int h)
 {
     QImage image(w, h, QImage::Format_RGB32);
@@ -22,11 +31,7 @@ QByteArray pictureBytes(int w, int h)
     QPainter painter(&image);
     painter.fillRect(QRect(0, 0, w / 2, h / 2), QColor(0xf5, 0xa6, 0x23));
     painter.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return pngOf(image);
 }
 
 // About one second of silent MPEG-1 layer III frames (128 kbit/s, 44.1 kHz).
@@ -46,11 +51,7 @@ QByteArray mapPicture()
 {
     QImage image(190, 150, QImage::Format_RGB32);
     image.fill(QColor(0xdd, 0xe8, 0xd0));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return pngOf(image);
 }
 
 } // namespace

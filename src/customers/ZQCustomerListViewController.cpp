@@ -271,21 +271,12 @@ void ZQCustomerListViewController::footerRefreshing()
 
 void ZQCustomerListViewController::reloadFromFirstPage()
 {
-    ++scopeGeneration_;
     totalPage = 1;
     setDataArray(std::make_shared<QVariantList>());
     if (UITableView* table = tableView())
         table->reloadData();
-    if (UITableView* table = tableView()) {
-        if (RefreshHeader* header = table->refreshHeader()) {
-            // A page 1 still on its way belongs to the scope before and is
-            // dropped; the new scope asks at once rather than waiting for it.
-            if (header->isRefreshing())
-                headerRefreshing();
-            else
-                header->beginRefreshing();
-        }
-    }
+    // A page 1 still on its way belongs to the scope before: it is dropped.
+    refreshData();
     if (isMapModel)
         getAllListForCurrentType();
 }
